@@ -157,6 +157,7 @@ void SerialLine::Release() {
 
 int SerialLine::Send(std::string_view bytes) {
   if (!IsOpen()) return kSerialNotOpen;
+  if (hung_up_) return kSerialOk;  // nobody is there to receive them
   if (!output_.PushAll(bytes)) return kSerialNoRoom;
   if (!held_ && !hung_up_) PumpOutput();
   return kSerialOk;
@@ -254,8 +255,9 @@ void SerialLine::AfterPoll(const PollFd& result) {
 LineWaitEnd SerialLine::Wait(const Clock& clock, const LineWait& request) {
   for (;;) {
     Pump();
-    if (IsOpen() && !held_ && !Carrier()) return LineWaitEnd::kCarrierLost;
+    // Bytes that came before a hang-up are handed over before the loss.
     if (request.until_input && Waiting() > 0) return LineWaitEnd::kInput;
+    if (IsOpen() && !held_ && !Carrier()) return LineWaitEnd::kCarrierLost;
     if (request.until_output_room > 0 && OutputFree() >= request.until_output_room) {
       return LineWaitEnd::kOutputRoom;
     }
@@ -275,8 +277,8 @@ LineWaitEnd SerialLine::Wait(const Clock& clock, const LineWait& request) {
     if (fds[1].readable) return LineWaitEnd::kKeyboard;
     if (end == PollEnd::kDeadline && !cut_short) {
       Pump();
-      if (IsOpen() && !held_ && !Carrier()) return LineWaitEnd::kCarrierLost;
       if (request.until_input && Waiting() > 0) return LineWaitEnd::kInput;
+      if (IsOpen() && !held_ && !Carrier()) return LineWaitEnd::kCarrierLost;
       return LineWaitEnd::kDeadline;
     }
   }

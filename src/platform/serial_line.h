@@ -81,7 +81,8 @@ class SerialLine {
   bool Held() const { return held_; }
 
   // Queues all of the bytes or none (kSerialNoRoom), kSerialNotOpen when the
-  // line is not open, and starts sending at once.
+  // line is not open, and starts sending at once. After a hang-up the bytes
+  // are dropped: nobody is there to receive them.
   int Send(std::string_view bytes);
   // Up to count received bytes, oldest first.
   std::string Read(std::size_t count);
