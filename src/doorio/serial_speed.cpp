@@ -13,8 +13,8 @@ int SpeedCodeForBaud(long baud) {
     case 115200: return -1152;
     default: break;
   }
-  // Codes are 16-bit; a rate that does not fit cannot be an accepted one.
-  return baud >= -32768 && baud <= 32767 ? static_cast<int>(baud) : 0;
+  // A rate beyond any code cannot be an accepted one: 0 stands for it.
+  return baud >= -1000000 && baud <= 1000000 ? static_cast<int>(baud) : 0;
 }
 
 std::optional<int> BitsPerSecondForSpeedCode(int code) {
