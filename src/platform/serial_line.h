@@ -109,7 +109,9 @@ class SerialLine {
   // Sleeps until the request is met, the keyboard has a key, the carrier is
   // lost or the deadline passes; the line is pumped throughout. Where the
   // device has modem lines the sleep is cut into short pieces so that a DCD
-  // drop the kernel does not report is still seen.
+  // drop the kernel does not report is still seen. Bytes already received are
+  // reported (kInput) before a carrier loss, so nothing the caller sent before
+  // hanging up is lost to the wait.
   LineWaitEnd Wait(const Clock& clock, const LineWait& request);
 
  private:
