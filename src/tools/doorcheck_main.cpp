@@ -15,7 +15,7 @@
 #include "doorio/local_console.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
-#include "tools/doorcheck_report.h"
+#include "doorio/caller_report.h"
 
 int main(int argc, char** argv) {
   using namespace gabblebox;
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   doorio::DoorOpenSeams seams{clock, console, nullptr, false};
   try {
     const doorio::DoorStart start = doorio::DoorOpen(doorio::CommandTailFromArgs(argc, argv), seams);
-    std::cout << tools::DoorCheckReport(start.config, start.caller) << std::flush;
+    std::cout << doorio::CallerReport(start.config, start.caller) << std::flush;
     if (write_back) doorio::WriteDropFileBack(start.config, start.caller);
   } catch (const doorio::DoorExit& e) {
     return e.exit_status();

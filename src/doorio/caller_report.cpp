@@ -1,10 +1,10 @@
-#include "tools/doorcheck_report.h"
+#include "doorio/caller_report.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
-namespace gabblebox::tools {
+namespace gabblebox::doorio {
 namespace {
 
 // Trailing blanks and NUL bytes removed; control bytes (and the C1 range,
@@ -40,7 +40,7 @@ std::string Number(double v) {
 
 }  // namespace
 
-std::string DoorCheckReport(const doorio::DoorConfig& config, const doorio::CallerRecord& c) {
+std::string CallerReport(const DoorConfig& config, const CallerRecord& c) {
   std::string out;
   auto text = [&](const char* name, std::string_view value) {
     out += name;
@@ -52,7 +52,7 @@ std::string DoorCheckReport(const doorio::DoorConfig& config, const doorio::Call
 
   text("config_file", config.config_file);
   text("dropfile_path", config.dropfile_path);
-  text("dropfile_type", doorio::DropFileTypeName(config.dropfile_type));
+  text("dropfile_type", DropFileTypeName(config.dropfile_type));
   text("board_name", config.board_name);
   text("sysop_first_name", config.sysop_first_name);
   text("sysop_last_name", config.sysop_last_name);
@@ -101,4 +101,4 @@ std::string DoorCheckReport(const doorio::DoorConfig& config, const doorio::Call
   return out;
 }
 
-}  // namespace gabblebox::tools
+}  // namespace gabblebox::doorio
