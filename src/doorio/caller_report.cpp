@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "doorio/text_items.h"
+
 namespace gabblebox::doorio {
 namespace {
 
@@ -11,10 +13,8 @@ namespace {
 // which some terminals obey) shown as \xNN so a drop file cannot drive the
 // sysop's terminal.
 std::string Text(std::string_view s) {
-  const auto end = s.find_last_not_of(std::string_view(" \0", 2));
-  s = s.substr(0, end == std::string_view::npos ? 0 : end + 1);
   std::string out;
-  for (const char c : s) {
+  for (const char c : TrimBlanksAndNuls(s)) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || (b >= 0x7f && b < 0xa0)) {
       char hex[8];

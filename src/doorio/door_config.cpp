@@ -20,14 +20,6 @@ const char* DropFileTypeName(DropFileType type) {
 
 namespace {
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // Finds `word` in `tail` and removes it; for value words the removed part
 // runs to the next blank and is returned. Nothing when the word is absent.
 std::optional<std::string> TakeWord(std::string& tail, std::string_view word, bool with_value) {

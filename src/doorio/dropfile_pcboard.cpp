@@ -56,11 +56,6 @@ void PutF32(std::string& record, std::size_t offset, float v) {
   PutU32(record, offset, bits);
 }
 
-std::string TrimRight(std::string_view s) {
-  const auto end = s.find_last_not_of(std::string_view(" \0", 2));
-  return std::string(s.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
 float FlagAt(const std::string& record, std::size_t offset) {
   return ToReal32(NumberValue(Field(record, offset, 2)));
 }
@@ -78,7 +73,7 @@ void ReadSysopRequest(char c, CallerRecord& caller) {
 }
 
 void ReadName(std::string_view field, CallerRecord& caller) {
-  caller.full_name = TrimRight(field);
+  caller.full_name = TrimBlanksAndNuls(field);
   SplitFullName(caller, caller.last_name);
 }
 

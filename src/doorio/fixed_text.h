@@ -26,7 +26,7 @@ class FixedText {
   // Without trailing blanks and NUL bytes.
   std::string Trimmed() const {
     const auto end = text_.find_last_not_of(std::string_view(" \0", 2));
-    return end == std::string::npos ? std::string() : text_.substr(0, end + 1);
+    return text_.substr(0, end == std::string::npos ? 0 : end + 1);
   }
 
  private:

@@ -1,17 +1,11 @@
 #include "doorio/local_logon.h"
 
 #include "doorio/dropfile.h"
+#include "doorio/text_items.h"
 #include "doorio/time_left.h"
 
 namespace gabblebox::doorio {
 namespace {
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
 
 // The question, then "? ", and the answer typed on the same line.
 std::string Ask(LocalConsole& console, std::string_view question, int colour) {

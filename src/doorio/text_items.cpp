@@ -113,6 +113,19 @@ std::string FormatNumber(double v, int significant_digits) {
   return NumberText(v, significant_digits) + " ";
 }
 
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string TrimBlanksAndNuls(std::string_view s) {
+  const auto end = s.find_last_not_of(std::string_view(" \0", 2));
+  return std::string(s.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
 std::string JoinCrLf(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& line : lines) {

@@ -48,6 +48,11 @@ std::string FormatNumber(double v, int significant_digits = 16);
 // The same without the trailing blank, as the BASIC string conversion gives.
 std::string NumberText(double v, int significant_digits = 16);
 
+// Letters a-z turned to capitals; every other byte as it is.
+std::string UpperAscii(std::string_view s);
+// Without trailing blanks and NUL bytes.
+std::string TrimBlanksAndNuls(std::string_view s);
+
 // Lines joined with CR LF after each, as every writer ends its lines.
 std::string JoinCrLf(const std::vector<std::string>& lines);
 
