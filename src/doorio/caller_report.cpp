@@ -1,0 +1,104 @@
+#include "doorio/caller_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "doorio/text_items.h"
+
+namespace gabblebox::doorio {
+namespace {
+
+// Trailing blanks and NUL bytes removed; control bytes (and the C1 range,
+// which some terminals obey) shown as \xNN so a drop file cannot drive the
+// sysop's terminal.
+std::string Text(std::string_view s) {
+  std::string out;
+  for (const char c : TrimBlanksAndNuls(s)) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || (b >= 0x7f && b < 0xa0)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Plain decimal: whole numbers without a point.
+std::string Number(double v) {
+  char buffer[64];
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
+    std::snprintf(buffer, sizeof buffer, "%.0f", v == 0 ? 0.0 : v);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.16g", v);
+  }
+  return buffer;
+}
+
+}  // namespace
+
+std::string CallerReport(const DoorConfig& config, const CallerRecord& c) {
+  std::string out;
+  auto text = [&](const char* name, std::string_view value) {
+    out += name;
+    out += ": ";
+    out += Text(value);
+    out += '\n';
+  };
+  auto number = [&](const char* name, double value) { text(name, Number(value)); };
+
+  text("config_file", config.config_file);
+  text("dropfile_path", config.dropfile_path);
+  text("dropfile_type", DropFileTypeName(config.dropfile_type));
+  text("board_name", config.board_name);
+  text("sysop_first_name", config.sysop_first_name);
+  text("sysop_last_name", config.sysop_last_name);
+  text("sysop_full_name", config.sysop_full_name);
+  text("irq_text", config.irq_text);
+  text("address_text", config.address_text);
+  number("locked_baud", config.locked_baud);
+  number("network", config.network);
+  text("full_name", c.full_name);
+  text("first_name", c.first_name);
+  text("last_name", c.last_name);
+  text("city", c.city.str());
+  // A secret: only whether there is one.
+  text("password", c.password.Trimmed().empty() ? "(empty)" : "(set)");
+  text("data_phone", c.data_phone.str());
+  text("home_phone", c.home_phone.str());
+  text("last_date_on", c.last_date_on.str());
+  text("expert", c.expert.str());
+  text("protocol", c.protocol.str());
+  number("security", c.security);
+  number("times_on", c.times_on);
+  number("page_length", c.page_length);
+  number("uploads", c.uploads);
+  number("downloads", c.downloads);
+  text("conferences", c.conferences.str());
+  number("conference", c.conference);
+  number("downloaded_bytes", c.downloaded_bytes);
+  number("download_limit", c.download_limit);
+  text("time_on", c.time_on.str());
+  number("user_record", c.user_record);
+  number("baud_rate", c.baud_rate);
+  number("connect_baud", c.connect_baud);
+  number("port_number", c.port_number);
+  text("port_name", c.port_name);
+  number("graphics", c.graphics);
+  number("data_bits", c.data_bits);
+  number("node", c.node);
+  number("minutes_allowed", c.minutes_allowed);
+  number("page_bell", c.page_bell);
+  number("caller_alarm", c.caller_alarm);
+  number("display", c.display);
+  number("printer", c.printer);
+  number("sysop_next", c.sysop_next);
+  number("sysop_exit", c.sysop_exit);
+  number("caller_is_sysop", c.caller_is_sysop);
+  return out;
+}
+
+}  // namespace gabblebox::doorio

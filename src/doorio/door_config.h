@@ -1,0 +1,83 @@
+#pragma once
+// The door's settings from its command line and the first four lines of its
+// configuration file: which drop file to read and how, the board's and the
+// sysop's names, and the serial options.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gabblebox::doorio {
+
+enum class DropFileType { kPcb14, kPcb121, kPcb122, kDoorSys, kWildcat, kRbbs, kLocal };
+
+// "PCB14", "PCB121", "PCB122", "DOORSYS", "WILDCAT", "RBBS" or "LOCAL".
+const char* DropFileTypeName(DropFileType type);
+
+struct DoorConfig {
+  // The first word of the command tail, upper-cased, with the blank that ended
+  // it (so "LOCAL DOORCONF.CFG" names "LOCAL ").
+  std::string config_file;
+  std::string dropfile_path;     // line 1
+  std::string board_name;        // line 2
+  std::string sysop_first_name;  // line 3
+  std::string sysop_last_name;   // line 4
+  std::string sysop_full_name;   // first + " " + last, formed when the caller is read
+  DropFileType dropfile_type = DropFileType::kPcb14;
+  std::string irq_text;          // "IRQ=5" as typed, or empty
+  std::string address_text;      // "ADDR=&H2E8" as typed, or empty
+  std::int32_t locked_baud = 0;
+  int network = 0;               // 1 with file sharing or "NETWORK"
+  bool ps2_ports = false;        // "PS2": the serial port table takes the PS/2 layout
+};
+
+// What the command tail says, before the configuration file is read.
+struct CommandTail {
+  std::string config_file;  // as DoorConfig::config_file
+  // The same part of the tail in the case it was typed, without the blank:
+  // the name the file is opened by, since Linux file names keep their case.
+  std::string config_path;
+  std::string irq_text;
+  std::string address_text;
+  std::int32_t locked_baud = 0;
+  bool ps2_ports = false;
+  std::optional<DropFileType> type;  // the last type word of the table found
+  bool network = false;
+};
+
+// Leading blanks removed, a-z upper-cased for the option search; the
+// configuration file name runs to and includes the first blank; then each
+// option word is searched anywhere in the rest, in the fixed order, and
+// removed once found.
+CommandTail ParseCommandTail(std::string_view tail);
+
+// The type that line 1 of the configuration file implies; the names are
+// compared exactly, so they must be written in capitals.
+DropFileType DropFileTypeFromPath(std::string_view path);
+
+// Whether the operating system's file-sharing service is installed. Linux has
+// no such service (its locks need none), so this is always false and only the
+// "NETWORK" word sets the network flag.
+bool FileSharingInstalled();
+
+// The door configuration file, held open after the library's four lines so the
+// program reads its own lines from where they end.
+class ConfigFile {
+ public:
+  explicit ConfigFile(std::string_view bytes);
+  bool AtEnd() const { return next_ >= lines_.size(); }
+  // The next line, or nothing past the end.
+  std::optional<std::string> NextLine();
+  // The next line; reading past the end is a Failure.
+  std::string ReadLine();
+  // Lines read so far.
+  std::size_t Position() const { return next_; }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace gabblebox::doorio

@@ -1,0 +1,106 @@
+#include "doorio/door_open.h"
+
+#include "doorio/door_exit.h"
+#include "doorio/dropfile.h"
+#include "doorio/local_logon.h"
+#include "doorio/time_left.h"
+#include "platform/files.h"
+
+namespace gabblebox::doorio {
+namespace {
+
+constexpr const char* kExampleLines[] = {
+    "Example: DOOR DOORCONF.CFG        (for local or remote use)",
+    "         DOOR DOORCONF.CFG LOCAL  (for local mode use)",
+};
+
+[[noreturn]] void UsageError(LocalConsole& console, const std::string& message) {
+  console.Write(message, kLightRed, true);
+  for (const char* line : kExampleLines) console.Write(line, kYellow, true);
+  throw DoorExit(kExitUsage, message);
+}
+
+[[noreturn]] void MissingFile(LocalConsole& console, const std::string& message) {
+  console.Write(message, kLightRed, true);
+  throw DoorExit(kExitMissingFile, message);
+}
+
+void SetSessionDefaults(DoorSession& session) {
+  session.input_colour = 11;
+  session.echo_mask.clear();
+  session.inactivity_limit_seconds = 300;
+  session.accepted_characters = AllCharactersButNul();
+  session.chat_characters = AllCharactersButNul();
+  session.missing_file_text = "File not found - Please report to sysop!";
+}
+
+void ReadCaller(DoorConfig& config, DoorOpenSeams& seams, CallerRecord& caller) {
+  caller.data_bits = 8;
+  config.sysop_full_name = config.sysop_first_name + " " + config.sysop_last_name;
+  const std::string missing = "Could not find ( " + config.dropfile_path + " )!";
+  if (!platform::PathExists(config.dropfile_path)) MissingFile(seams.console, missing);
+  // A path that exists but cannot be read (a directory, no permission) is as
+  // good as missing: there is nothing to fill the record from.
+  const auto bytes = platform::ReadWholeFile(config.dropfile_path);
+  if (!bytes) MissingFile(seams.console, missing);
+  ReadDropFileBytes(config.dropfile_type, *bytes, caller);
+  if (!caller.IsLocal() && seams.line) seams.line->OpenLine(config, caller);
+  StartCallerClock(config, seams.clock.Now(), caller);
+}
+
+}  // namespace
+
+std::string CommandTailFromArgs(int argc, const char* const* argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+DoorStart DoorOpen(std::string_view command_tail, DoorOpenSeams& seams) {
+  DoorStart start;
+  DoorConfig& config = start.config;
+  const CommandTail tail = ParseCommandTail(command_tail);
+  config.config_file = tail.config_file;
+  if (config.config_file.empty()) UsageError(seams.console, "No configuration file given!");
+  if (config.config_file == "LOCAL") {
+    UsageError(seams.console, "Must still include a configuration file for local mode use!");
+  }
+  const std::string not_found = "Configuration file ( " + config.config_file + " ) not found!";
+  if (!platform::PathExists(tail.config_path)) MissingFile(seams.console, not_found);
+  const auto config_bytes = platform::ReadWholeFile(tail.config_path);
+  if (!config_bytes) MissingFile(seams.console, not_found);
+
+  // A file shorter than the library's four lines gives empty lines for the
+  // rest; the program then finds no lines of its own.
+  start.config_file = ConfigFile(*config_bytes);
+  config.dropfile_path = start.config_file.NextLine().value_or("");
+  config.board_name = start.config_file.NextLine().value_or("");
+  config.sysop_first_name = start.config_file.NextLine().value_or("");
+  config.sysop_last_name = start.config_file.NextLine().value_or("");
+
+  config.dropfile_type = DropFileTypeFromPath(config.dropfile_path);
+  config.irq_text = tail.irq_text;
+  config.address_text = tail.address_text;
+  config.ps2_ports = tail.ps2_ports;
+  config.locked_baud = tail.locked_baud;
+  if (tail.type) config.dropfile_type = *tail.type;
+  config.network = FileSharingInstalled() || tail.network ? 1 : 0;
+
+  SetSessionDefaults(start.session);
+  const platform::WallTime now = seams.clock.Now();
+  start.caller.time_on = ClockText(now);
+
+  if (config.dropfile_type == DropFileType::kLocal) {
+    LocalLogOn(config, now, seams.ask_local_log_on ? &seams.console : nullptr, start.caller);
+  } else {
+    ReadCaller(config, seams, start.caller);
+  }
+  start.session.current_foreground = 7;
+  start.caller.chat_credit = 0;
+  return start;
+}
+
+}  // namespace gabblebox::doorio

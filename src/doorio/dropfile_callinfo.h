@@ -1,0 +1,16 @@
+#pragma once
+// Wildcat's CALLINFO.BBS: the reader takes the file's bytes, the writer the old bytes
+// and the record and gives the new file. A short file reads as if its missing
+// lines were empty; lines the writer does not name are kept as read.
+
+#include <string>
+#include <string_view>
+
+#include "doorio/caller_record.h"
+
+namespace gabblebox::doorio {
+
+void ReadCallInfo(std::string_view bytes, CallerRecord& caller);
+std::string WriteCallInfo(std::string_view old_bytes, const CallerRecord& caller);
+
+}  // namespace gabblebox::doorio

@@ -1,0 +1,151 @@
+// Runs the built doorcheck on fixture drop files, as a sysop would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "doorio/test_support.h"
+#include "platform/files.h"
+
+namespace gabblebox::doorio {
+namespace {
+
+using testing::Fixture;
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class DoorCheckTest : public ::testing::Test {
+ protected:
+  // The paths are our own temporary ones, so they are safe in a shell line.
+  ToolRun DoorCheck(const std::string& args) {
+    const std::string err_path = dir_.path() + "/stderr";
+    const std::string command =
+        std::string(GABBLEBOX_BINARY_DIR) + "/src/tools/doorcheck " + args + " 2>" + err_path + " </dev/null";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "", "popen failed"};
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = platform::ReadWholeFile(err_path).value_or("");
+    return run;
+  }
+
+  std::string Config(const std::string& dropfile) {
+    return dir_.Write("door.cfg", dir_.path() + "/" + dropfile + "\r\nGABBLE BOARD\r\nJoe\r\nSysop\r\n");
+  }
+
+  testing::TempDir dir_;
+};
+
+TEST_F(DoorCheckTest, PrintsEveryFieldInOrderWithThePasswordHidden) {
+  dir_.Write("PCBOARD.SYS", Fixture("pcb14_remote.sys"));
+  const ToolRun run = DoorCheck(Config("PCBOARD.SYS") + " irq=4 network");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string upper_config = dir_.path() + "/DOOR.CFG";
+  for (char& c : upper_config) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(run.out,
+            "config_file: " + upper_config + "\n"
+            "dropfile_path: " + dir_.path() + "/PCBOARD.SYS\n"
+            "dropfile_type: PCB14\n"
+            "board_name: GABBLE BOARD\n"
+            "sysop_first_name: Joe\n"
+            "sysop_last_name: Sysop\n"
+            "sysop_full_name: Joe Sysop\n"
+            "irq_text: IRQ=4\n"
+            "address_text: \n"
+            "locked_baud: 0\n"
+            "network: 1\n"
+            "full_name: JOHN Q PUBLIC\n"
+            "first_name: JOHN\n"
+            "last_name: Q PUBLIC\n"
+            "city: \n"
+            "password: (set)\n"
+            "data_phone: \n"
+            "home_phone: \n"
+            "last_date_on: \n"
+            "expert: \n"
+            "protocol: \n"
+            "security: 0\n"
+            "times_on: 0\n"
+            "page_length: 0\n"
+            "uploads: 0\n"
+            "downloads: 0\n"
+            "conferences: \n"
+            "conference: 3\n"
+            "downloaded_bytes: 0\n"
+            "download_limit: 500\n"
+            "time_on: " + run.out.substr(run.out.find("time_on: ") + 9, 5) + "\n"
+            "user_record: 1234\n"
+            "baud_rate: 19200\n"
+            "connect_baud: 14400\n"
+            "port_number: 2\n"
+            "port_name: COM2:\n"
+            "graphics: 1\n"
+            "data_bits: 8\n"
+            "node: 2\n"
+            "minutes_allowed: 45\n"
+            "page_bell: -1\n"
+            "caller_alarm: 0\n"
+            "display: -1\n"
+            "printer: 0\n"
+            "sysop_next: -1\n"
+            "sysop_exit: 0\n"
+            "caller_is_sysop: 0\n");
+  EXPECT_EQ(run.out.find("SECRET"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DoorCheckTest, LocalTypeShowsTheLogOnDefaultsWithoutAsking) {
+  const ToolRun run = DoorCheck(Config("DOOR.SYS") + " LOCAL");
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* line : {"dropfile_type: LOCAL\n", "full_name: \n", "first_name: \n", "baud_rate: 1\n",
+                           "minutes_allowed: 500\n", "download_limit: 999\n", "page_bell: -1\n",
+                           "password: (set)\n", "graphics: 0\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DoorCheckTest, ErrorsGiveTheDoorsMessagesAndANonZeroExit) {
+  ToolRun run = DoorCheck("");
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.err,
+            "No configuration file given!\n"
+            "Example: DOOR DOORCONF.CFG        (for local or remote use)\n"
+            "         DOOR DOORCONF.CFG LOCAL  (for local mode use)\n");
+  EXPECT_EQ(run.out, "");
+
+  run = DoorCheck(Config("DOOR.SYS"));
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.err, "Could not find ( " + dir_.path() + "/DOOR.SYS )!\n");
+}
+
+TEST_F(DoorCheckTest, WriteBackRewritesTheDropFileAsTheDoorsClose) {
+  const std::string dropfile = dir_.Write("DOOR.SYS", Fixture("doorsys_local.sys"));
+  const std::string cfg = Config("DOOR.SYS");
+  ASSERT_EQ(DoorCheck(cfg).status, 0);
+  EXPECT_EQ(platform::ReadWholeFile(dropfile), Fixture("doorsys_local.sys"));  // no write without the flag
+
+  const ToolRun run = DoorCheck("--write-back " + cfg);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string written = platform::ReadWholeFile(dropfile).value_or("");
+  EXPECT_EQ(written.substr(0, 7), "COM0:\r\n");  // now CR LF
+  EXPECT_NE(written.find("EXTRA LINE 32\r\n"), std::string::npos);
+  // Read again, the door sees the same caller.
+  const ToolRun again = DoorCheck(cfg);
+  auto without_time = [](std::string report) {
+    return report.erase(report.find("time_on: "), 15);
+  };
+  EXPECT_EQ(without_time(again.out), without_time(run.out));
+}
+
+}  // namespace
+}  // namespace gabblebox::doorio
