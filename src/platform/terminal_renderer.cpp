@@ -4,8 +4,13 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <clocale>
@@ -41,25 +46,29 @@ TerminalRenderer::TerminalRenderer(const TextScreen& screen, TerminalOptions opt
   std::setlocale(LC_CTYPE, "");
   if (!Utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
-  const int out_fd = dup(options.output_fd);
-  const int in_fd = dup(options.input_fd);
-  out_ = out_fd >= 0 ? fdopen(out_fd, "w") : nullptr;
+  const int memory_fd = memfd_create("gabblebox-screen", MFD_CLOEXEC);
+  const int in_fd = fcntl(options.input_fd, F_DUPFD_CLOEXEC, 0);
+  terminal_fd_ = fcntl(options.output_fd, F_DUPFD_CLOEXEC, 0);
+  out_ = memory_fd >= 0 ? fdopen(memory_fd, "w") : nullptr;
   in_ = in_fd >= 0 ? fdopen(in_fd, "r") : nullptr;
-  if (out_ == nullptr || in_ == nullptr) {
-    if (out_ != nullptr) std::fclose(out_); else if (out_fd >= 0) close(out_fd);
-    if (in_ != nullptr) std::fclose(in_); else if (in_fd >= 0) close(in_fd);
-    out_ = in_ = nullptr;
-    headless_reason_ = "cannot open the terminal";
-    return;
+  if (out_ != nullptr && in_ != nullptr && terminal_fd_ >= 0) {
+    curses_ = newterm(options.term_type.empty() ? nullptr : options.term_type.c_str(), out_, in_);
   }
-  curses_ = newterm(options.term_type.empty() ? nullptr : options.term_type.c_str(), out_, in_);
   if (curses_ == nullptr) {
-    std::fclose(out_);
-    std::fclose(in_);
+    headless_reason_ = out_ == nullptr || in_ == nullptr || terminal_fd_ < 0
+                           ? "cannot open the terminal"
+                           : "unknown terminal type";
+    if (out_ != nullptr) std::fclose(out_); else if (memory_fd >= 0) close(memory_fd);
+    if (in_ != nullptr) std::fclose(in_); else if (in_fd >= 0) close(in_fd);
+    if (terminal_fd_ >= 0) close(terminal_fd_);
     out_ = in_ = nullptr;
-    headless_reason_ = "unknown terminal type";
+    terminal_fd_ = -1;
     return;
   }
+  // curses sets the terminal's mode through its output, a memory file here,
+  // so the mode is set on the terminal itself.
+  mode_ = std::make_unique<TerminalModeGuard>(in_fd);
+  mode_->SetRaw();
   input_fd_ = in_fd;
   set_term(curses_);
   raw();  // Ctrl-C, Ctrl-S and the like are keys of the door, as on the PC
@@ -70,15 +79,20 @@ TerminalRenderer::TerminalRenderer(const TextScreen& screen, TerminalOptions opt
   intrflush(stdscr, FALSE);
   set_escdelay(static_cast<int>(kEscapeDelay.count()));
   SetUpColours();
+  FollowSize();
+  Forward();
 }
 
 TerminalRenderer::~TerminalRenderer() {
   if (!Active()) return;
   set_term(curses_);
   if (!suspended_) endwin();
+  Forward();
   delscreen(curses_);
+  mode_.reset();
   std::fclose(out_);
   std::fclose(in_);
+  close(terminal_fd_);
 }
 
 void TerminalRenderer::SetUpColours() {
@@ -133,6 +147,7 @@ void TerminalRenderer::DrawCell(int row, int column, std::uint8_t ch, std::uint8
 void TerminalRenderer::Refresh() {
   if (!Active() || suspended_) return;
   set_term(curses_);
+  FollowSize();
   const int rows = std::min(kScreenRows, LINES);
   const int columns = std::min(kScreenColumns, COLS);
   const auto& image = screen_.CellImage();
@@ -165,6 +180,39 @@ void TerminalRenderer::Refresh() {
   }
   wnoutrefresh(stdscr);
   doupdate();
+  Forward();
+}
+
+void TerminalRenderer::FollowSize() {
+  winsize size{};
+  if (ioctl(terminal_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  if (size.ws_row != LINES || size.ws_col != COLS) {
+    resizeterm(size.ws_row, size.ws_col);
+    repaint_all_ = true;
+  }
+}
+
+void TerminalRenderer::Forward() {
+  const int memory_fd = fileno(out_);
+  const off_t length = lseek(memory_fd, 0, SEEK_CUR);
+  if (length <= 0) return;
+  pending_.resize(static_cast<std::size_t>(length));
+  const ssize_t got = pread(memory_fd, pending_.data(), pending_.size(), 0);
+  if (ftruncate(memory_fd, 0) != 0 || lseek(memory_fd, 0, SEEK_SET) != 0 || got <= 0) return;
+  // One write for the whole update; only a terminal that takes less at a
+  // time gets the rest in further writes.
+  std::size_t done = 0;
+  const auto total = static_cast<std::size_t>(got);
+  while (done < total) {
+    const ssize_t n = write(terminal_fd_, pending_.data() + done, total - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // the terminal has gone; the screen goes on without it
+    }
+  }
 }
 
 void TerminalRenderer::Invalidate() { repaint_all_ = true; }
@@ -173,12 +221,15 @@ void TerminalRenderer::Suspend() {
   if (!Active() || suspended_) return;
   set_term(curses_);
   endwin();
+  Forward();
+  mode_->Restore();
   suspended_ = true;
 }
 
 void TerminalRenderer::Resume() {
   if (!Active() || !suspended_) return;
   suspended_ = false;
+  mode_->SetRaw();
   cursor_shown_ = -1;
   Invalidate();
   Refresh();  // the first refresh after endwin takes the terminal back

@@ -1,14 +1,18 @@
 #pragma once
 // Draws the local TextScreen on the terminal the program runs in, through
 // ncurses. This object owns the terminal: it sets it up, restores it when it
-// goes, and is the only place that holds curses state. Without a terminal
+// goes, and is the only place that holds curses state. curses writes its
+// output into a memory file, and each Refresh passes what it wrote to the
+// terminal in one write: curses itself flushes many times per update. Without a terminal
 // (standard input or output not a tty, or an unknown terminal type) it stays
 // headless: the TextScreen is kept as ever and nothing is drawn.
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "platform/terminal_mode.h"
 #include "platform/text_screen.h"
 
 struct screen;  // ncurses' SCREEN
@@ -60,12 +64,19 @@ class TerminalRenderer {
   enum class ColourMode { kNone, kEight, kSixteen };
   void SetUpColours();
   void DrawCell(int row, int column, std::uint8_t ch, std::uint8_t attribute);
+  // Follows the terminal's size (curses cannot ask a memory file for it).
+  void FollowSize();
+  // Sends what curses has written since the last call to the terminal.
+  void Forward();
 
   const TextScreen& screen_;
   ::screen* curses_ = nullptr;
-  std::FILE* out_ = nullptr;
+  std::FILE* out_ = nullptr;  // the memory file curses writes to
   std::FILE* in_ = nullptr;
   int input_fd_ = -1;
+  int terminal_fd_ = -1;  // where the output really goes
+  std::unique_ptr<TerminalModeGuard> mode_;
+  std::string pending_;
   std::string headless_reason_;
   bool monochrome_ = false;
   ColourMode colours_ = ColourMode::kNone;
