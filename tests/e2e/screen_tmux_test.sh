@@ -26,7 +26,6 @@ wait_for() {
 row() { t capture-pane -p -t "$1" | sed -n "$2p"; }
 row_e() { t capture-pane -p -e -t "$1" | sed -n "$2p"; }
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0
 # The demo runs from a shell that reports, once it ends, its exit status and
 # the terminal's mode. No locale is set, as under a board.
 t new-session -d -s colour -x 100 -y 30 \
