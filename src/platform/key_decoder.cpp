@@ -125,7 +125,7 @@ std::string KeyDecoder::Character(char32_t c, std::chrono::milliseconds elapsed)
 std::string KeyDecoder::KeyCode(int code, std::chrono::milliseconds /*elapsed*/) {
   // A decoded key ends whatever was open: ESC before it was a key of its own.
   std::string keys = GiveUp();
-  return keys + PcKeyForCursesCode(code);
+  return keys += PcKeyForCursesCode(code);
 }
 
 std::string KeyDecoder::Idle(std::chrono::milliseconds elapsed) {
@@ -136,7 +136,7 @@ std::string KeyDecoder::Idle(std::chrono::milliseconds elapsed) {
 std::string KeyDecoder::Plain(char32_t c) {
   switch (c) {
     case kEsc:
-      pending_ = U"\x1b";
+      pending_.assign(1, kEsc);
       return {};
     case 0:
       return Extended(3);  // Ctrl-@: a bare 0 would start an extended key
@@ -157,11 +157,12 @@ std::string KeyDecoder::Continue(char32_t c) {
     }
     pending_.clear();
     if (c == kEsc) {  // two Escapes: the first one is a key
-      pending_ = U"\x1b";
+      pending_.assign(1, kEsc);
       return "\x1b";
     }
     if (std::string alt = AltKey(c); !alt.empty()) return alt;
-    return "\x1b" + Plain(c);  // no Alt form: Escape, then the key itself
+    std::string keys(1, '\x1b');  // no Alt form: Escape, then the key itself
+    return keys += Plain(c);
   }
   const char32_t introducer = pending_[1];
   if (introducer == 'O') {
