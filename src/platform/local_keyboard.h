@@ -1,0 +1,38 @@
+#pragma once
+// The sysop's keyboard: keys read through the renderer's curses screen
+// (its key decoding, keypad mode, the short escape delay) and handed out as
+// the PC's keys by the KeyDecoder. Headless, or once the terminal has hung
+// up, it gives no keys and no descriptor to wait on.
+
+#include <deque>
+#include <string>
+
+#include "platform/key_decoder.h"
+#include "platform/terminal_renderer.h"
+
+namespace gabblebox::platform {
+
+class LocalKeyboard {
+ public:
+  explicit LocalKeyboard(TerminalRenderer& terminal) : terminal_(terminal) {}
+
+  // The next key without waiting: one byte, or two (0 and the scan code) for
+  // an extended key; empty when none has been typed.
+  std::string ReadKey();
+  // A key is waiting (reads what the terminal has delivered so far).
+  bool KeyWaiting();
+
+  // The descriptor to include in a poll() while waiting for a key; -1 when
+  // there is nothing to wait for (headless, or the terminal hung up).
+  int Fd() const { return closed_ ? -1 : terminal_.InputFd(); }
+
+ private:
+  void Drain();
+
+  TerminalRenderer& terminal_;
+  KeyDecoder decoder_;
+  std::deque<char> keys_;
+  bool closed_ = false;
+};
+
+}  // namespace gabblebox::platform
