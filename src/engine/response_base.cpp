@@ -103,6 +103,16 @@ std::span<const Item> ResponseBase::CountedEntry(int section, long r) const {
   return std::span<const Item>(items).subspan((static_cast<std::size_t>(r) - 1) * n, n);
 }
 
+int ResponseBase::SectionEntries(int section) const {
+  switch (section) {
+    case kCommons: return static_cast<int>(commons_.size());
+    case kCoSay: return static_cast<int>(cosay_.size());
+    case kQuestions: return question_count();
+    case kAdmit: return static_cast<int>(items_[kAdmit].size());
+    default: return CountEntries(section, kItemsPerEntry[section]);
+  }
+}
+
 void ResponseBase::BuildTables() {
   auto partial = [&](int s, const Item& first, std::size_t have, std::size_t want) {
     problems_.push_back({first.line, "section " + Label(s) + " ends with a partial entry (" + std::to_string(have) +

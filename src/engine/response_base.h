@@ -108,6 +108,9 @@ class ResponseBase {
   const KeyLookup& SayLookup() const { return say_lookup_; }
   const std::vector<QuestionEntry>& Questions() const { return questions_; }
 
+  // Entries of any section as the engine takes them (ADMIT: its items).
+  int SectionEntries(int section) const;
+
   int question_count() const { return static_cast<int>(questions_.size()); }
   int most_answers() const { return most_answers_; }
 
