@@ -35,7 +35,7 @@ const std::array<const char*, kSectionCount> kDefaults = {
     "\"Two letters\",L2,\"l2\"",                                  // LETTER2
     "\"Generic\",G1,\"g1\",G2,\"g2\"",                            // GENERICWORDS
     "\"U1a\",\"U1b\",\"U1c\"\n\"U2a\",\"U2b\",\"U2c\"",           // REPEATWORDSUSER
-    "\"C1a\",\"C1b\",\"C1c\"\n\"C2a\",\"C2b\",\"C2c\"",           // REPEATWORDSCOMP
+    "",                                                           // REPEATWORDSCOMP: 60, below
     "\"I am a program\"",                                         // ADMIT
     "",                                                           // CONTRACTIONS
     "",                                                           // WORDEQUALS
@@ -48,6 +48,12 @@ std::string MakeBase(const std::map<int, std::string>& sections, const std::stri
   for (int s = 0; s < kSectionCount; ++s) {
     const auto it = sections.find(s);
     std::string body = it != sections.end() ? it->second : kDefaults[s];
+    if (it == sections.end() && s == kRepeatWordsComp) {
+      for (int n = 1; n <= 60; ++n) {
+        const std::string c = "C" + std::to_string(n) + "-";
+        body += (n > 1 ? "\n" : "") + c + "a," + c + "b," + c + "c";
+      }
+    }
     text += std::string(kSectionLabels[s]) + "\n";
     if (!body.empty()) text += body + "\n";
     text += "-end-\n\n";
@@ -70,6 +76,15 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
 }
 std::string TempDir::Read(const std::string& name) const { return platform::ReadWholeFile(path_ + "/" + name).value_or(""); }
 
+std::string Letters(int n) {
+  std::string word;
+  do {
+    word += static_cast<char>('a' + n % 26);
+    n /= 26;
+  } while (n > 0);
+  return word;
+}
+
 std::unique_ptr<ResponseBase> ParseBase(const std::string& dat) {
   SectionStarts starts;
   for (const LabelHit& hit : ScanLabels(dat)) {
@@ -80,8 +95,8 @@ std::unique_ptr<ResponseBase> ParseBase(const std::string& dat) {
 
 void RecordingDelivery::Deliver(const ChosenReply& reply) {
   std::string text = reply.text;
-  ComputerRepeat(*ctx, text);
-  replies.push_back({text, reply.step, reply.line});
+  if (repeat_check) ComputerRepeat(*ctx, text);
+  replies.push_back({reply.text, text, reply.step, reply.line});
 }
 
 Session::Session(const std::string& dat, std::uint64_t seed)

@@ -35,7 +35,8 @@ class TempDir {
 std::unique_ptr<ResponseBase> ParseBase(const std::string& dat);
 
 struct Delivered {
-  std::string text;  // after ComputerRepeat
+  std::string chosen;  // as the cascade chose it
+  std::string text;    // after ComputerRepeat
   Step step;
   int line;
 };
@@ -47,7 +48,12 @@ class RecordingDelivery final : public ReplyDelivery {
   EngineContext* ctx = nullptr;
   std::vector<Delivered> replies;
   int log_file_requests = 0;
+  bool repeat_check = true;  // run ComputerRepeat as TypeReply does
 };
+
+// A word of letters for a number, for lines that must differ ("digits"
+// are not letters, so "line 1" and "line 2" are the same line).
+std::string Letters(int n);
 
 // A session on one base: state, seeded generator and recording delivery.
 struct Session {
