@@ -1,5 +1,6 @@
 #include "engine/item_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gabblebox::engine {
@@ -78,6 +79,25 @@ int LineAt(std::string_view bytes, std::size_t offset) {
   // A CR LF split by the offset counted its CR; the LF will not count again.
   if (offset > 0 && offset < bytes.size() && bytes[offset - 1] == '\r' && bytes[offset] == '\n') --line;
   return line;
+}
+
+std::vector<int> LinesAt(std::string_view bytes, const std::vector<std::size_t>& offsets) {
+  std::vector<std::size_t> order(offsets.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
+  std::vector<int> lines(offsets.size());
+  std::size_t at = 0;
+  int line = 1;
+  for (const std::size_t k : order) {
+    const std::size_t target = std::min(offsets[k], bytes.size());
+    // A CR counts where no LF follows it; the LF of a CR LF counts instead.
+    for (; at < target; ++at) {
+      const char c = bytes[at];
+      if (c == '\n' || (c == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n'))) ++line;
+    }
+    lines[k] = line;
+  }
+  return lines;
 }
 
 long ItemNumber(std::string_view text) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace gabblebox::engine {
 
@@ -40,6 +41,9 @@ class ItemReader {
 // The 1-based line number of a 0-based offset, counting line ends as the
 // reader does.
 int LineAt(std::string_view bytes, std::size_t offset);
+
+// LineAt for many offsets in one pass over the bytes.
+std::vector<int> LinesAt(std::string_view bytes, const std::vector<std::size_t>& offsets);
 
 // A count item taken by its numeric value: leading blanks, an optional sign,
 // digits; whatever follows the digits is ignored, and an item that does not

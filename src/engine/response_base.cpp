@@ -67,11 +67,19 @@ const Problem* ResponseBase::FirstFatalProblem() const {
 
 void ResponseBase::ParseSections(const SectionStarts& starts) {
   const std::string_view dat = *bytes_;
+  // Line numbers of every start and of the label line before it, in one pass.
+  std::vector<std::size_t> offsets;
+  for (int s = 0; s < kSectionCount; ++s) {
+    const std::size_t start = starts[s] ? std::min(*starts[s], dat.size()) : 0;
+    offsets.push_back(start);
+    offsets.push_back(start > 0 ? start - 1 : 0);
+  }
+  const std::vector<int> lines = LinesAt(dat, offsets);
   for (int s = 0; s < kSectionCount; ++s) {
     if (!starts[s]) continue;
     const std::size_t start = std::min(*starts[s], dat.size());
-    label_line_[s] = LineAt(dat, start > 0 ? start - 1 : 0);
-    ItemReader reader(dat, start, LineAt(dat, start));
+    label_line_[s] = lines[2 * s + 1];
+    ItemReader reader(dat, start, lines[2 * s]);
     Item item;
     bool ended = false;
     while (reader.Next(item)) {
