@@ -1,0 +1,29 @@
+#pragma once
+// The 26 sections of talk.dat, numbered in the order they must appear.
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace gabblebox::engine {
+
+enum Section : int {
+  kOneWord, kTwoWord, kThreeWord, kFourWord, kFiveWord, kMoreWords, kWaitFor,
+  kCommons, kLeftPart, kBye, kWordBusy, kOpener, kForgot, kBeforeNone,
+  kQuestions, kSay, kCoSay, kTheAnswers, kLetter1, kLetter2, kGenericWords,
+  kRepeatWordsUser, kRepeatWordsComp, kAdmit, kContractions, kWordEquals,
+};
+inline constexpr int kSectionCount = 26;
+
+inline constexpr std::array<std::string_view, kSectionCount> kSectionLabels = {
+    "ONEWORD:", "TWOWORD:", "THREEWORD:", "FOURWORD:", "FIVEWORD:", "MOREWORDS:",
+    "WAITFOR:", "COMMONS:", "LEFTPART:", "BYE:", "WORDBUSY:", "OPENER:",
+    "FORGOT:", "BEFORENONE:", "QUESTIONS:", "SAY:", "COSAY:", "THEANSWERS:",
+    "LETTER1:", "LETTER2:", "GENERICWORDS:", "REPEATWORDSUSER:",
+    "REPEATWORDSCOMP:", "ADMIT:", "CONTRACTIONS:", "WORDEQUALS:",
+};
+
+// The section whose label the item is, in any letter case.
+std::optional<int> LabelNumber(std::string_view item);
+
+}  // namespace gabblebox::engine

@@ -1,0 +1,58 @@
+// talkcheck [--dir DIR] [VERB] [--seed N]: options may stand before or after
+// the verb. Verbs: (none) or "check", "explain".
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "tools/talkcheck_verbs.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: talkcheck [--dir DIR] [check | explain [--seed N]]\n";
+  return 2;
+}
+
+bool ParseSeed(std::string_view text, std::uint64_t& seed) {
+  if (text.empty() || text.size() > 19) return false;
+  seed = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    seed = seed * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace gabblebox::tools;
+  TalkcheckOptions options;
+  std::string verb = "check";
+  bool verb_seen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--dir" || arg == "--seed") {
+      if (i + 1 >= argc) return Usage();
+      const std::string_view value = argv[++i];
+      if (arg == "--dir") {
+        options.dir = value;
+      } else {
+        std::uint64_t seed = 0;
+        if (!ParseSeed(value, seed)) return Usage();
+        options.seed = seed;
+      }
+    } else if (!verb_seen && (arg == "check" || arg == "explain")) {
+      verb = arg;
+      verb_seen = true;
+    } else {
+      return Usage();
+    }
+  }
+  if (options.dir.empty()) options.dir = ".";
+  if (verb == "explain") return RunExplain(options, std::cin, std::cout, std::cerr);
+  if (options.seed) return Usage();
+  return RunCheck(options, std::cout);
+}

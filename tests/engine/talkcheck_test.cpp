@@ -1,0 +1,101 @@
+// talkcheck as a sysop runs it: the built binary on a copy of a fixture.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "test_base.h"
+
+namespace gabblebox::engine {
+namespace {
+
+struct ToolRun {
+  std::string out;
+  int status = -1;
+};
+
+// Runs talkcheck with `args`, feeding `input` on standard input.
+ToolRun Talkcheck(const std::string& args, const std::string& input = "") {
+  testing::TempDir scratch;
+  scratch.Write("input", input);
+  const std::string command = std::string(GABBLEBOX_BINARY_DIR) + "/src/tools/talkcheck " + args + " <" +
+                              scratch.path() + "/input 2>&1";
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::array<char, 4096> buffer;
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A copy of a fixture directory, so talk.loc is written outside the sources.
+struct Fixture : testing::TempDir {
+  explicit Fixture(const std::string& name) {
+    std::filesystem::copy(std::string(GABBLEBOX_SOURCE_DIR) + "/tests/engine/fixtures/" + name, path());
+  }
+};
+
+TEST(Talkcheck, CheckReportsEveryProblem) {
+  Fixture good("basic");
+  const ToolRun ok = Talkcheck("--dir " + good.path());
+  EXPECT_EQ(ok.out, "OK: 26 sections, 14 entries\n");
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_TRUE(std::filesystem::exists(good.path() + "/talk.loc"));  // refreshed as the door does
+
+  Fixture bad("broken");
+  const ToolRun failed = Talkcheck("check --dir " + bad.path());
+  EXPECT_EQ(failed.out,
+            "talk.dat:0: missing label \"COSAY:\"\n"
+            "talk.dat:2: section \"ONEWORD:\" ends with a partial entry (3 of 4 items)\n"
+            "talk.dat:24: COMMONS: row count 12 is out of range (1 to 10)\n"
+            "talk.dat:31: section \"BYE:\" has no entries\n"
+            "FAILED: 4 problems, 25 sections, 12 entries\n");
+  EXPECT_EQ(failed.status, 1);
+
+  testing::TempDir empty;
+  EXPECT_EQ(Talkcheck("--dir " + empty.path()).status, 1);
+  EXPECT_EQ(Talkcheck("--dir " + empty.path() + " frobnicate").status, 2);
+}
+
+TEST(Talkcheck, ExplainShowsTheAnsweringStep) {
+  Fixture dir("basic");
+  const std::string input = "hello\nI am tired\n...\nok tell me more?\nbye\n";
+  const ToolRun run = Talkcheck("explain --dir " + dir.path() + " --seed 4", input);
+  EXPECT_EQ(run.out,
+            "> hello\n"
+            "normalised: HELLO  question: no\n"
+            "step: wordcount line: 2\n"
+            "reply: Hello there!\n"
+            "> I am tired\n"
+            "normalised: I AM TIRED  question: no\n"
+            "step: leftpart line: 27\n"
+            "reply: Why are you Tired?\n"
+            "> ...\n"
+            "normalised:   question: no\n"
+            "> ok tell me more?\n"
+            "normalised: OK TELL ME MORE  question: yes\n"
+            "step: say line: 53\n"
+            "reply: What should I tell you?\n"
+            "> bye\n"
+            "normalised: BYE  question: no\n"
+            "step: bye line: 31\n"
+            "reply: ~Bye now!\n"
+            "step: generic line: 72\n"
+            "reply: I see.\n");
+  EXPECT_EQ(run.status, 0);
+  // Options before the verb; the same seed gives the same output.
+  EXPECT_EQ(Talkcheck("--seed 4 --dir " + dir.path() + " explain", input).out, run.out);
+
+  // The end of the session stops the run.
+  const ToolRun end = Talkcheck("explain --seed 1 --dir " + dir.path(), "la la\nla la\nla la\nla la\nnever\n");
+  EXPECT_NE(end.out.find("end: out of replies for a repeated line\n"), std::string::npos) << end.out;
+  EXPECT_EQ(end.out.find("never"), std::string::npos);
+  EXPECT_EQ(end.status, 0);
+}
+
+}  // namespace
+}  // namespace gabblebox::engine
