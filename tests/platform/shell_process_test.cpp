@@ -128,9 +128,13 @@ TEST(RunShell, StreamsGivenInEachOthersPlaces) {
 TEST(RunShell, OnlyTheThreeStreamsReachTheChild) {
   const int leaky = ::open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
   ASSERT_GT(leaky, 2);
-  const Ran run = RunWithInput(
-      "for fd in 0 1 2 " + std::to_string(leaky) + "; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; done", "");
+  const int high = ::fcntl(leaky, F_DUPFD, 200);  // above anything the door opens meanwhile
+  ASSERT_GE(high, 200);
+  const Ran run = RunWithInput("for fd in 0 1 2 " + std::to_string(leaky) + " " + std::to_string(high) +
+                                   "; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; done",
+                               "");
   ::close(leaky);
+  ::close(high);
   EXPECT_EQ(run.out, "0 1 2 ");
 }
 
