@@ -117,7 +117,8 @@ TEST(DoorCentre, ClearScreenMacroActsWhileMeasuredAndShown) {
   DoorCentre(f.door, "@CLS@x");
   EXPECT_EQ(f.RowTrimmed(1), "");
   DoorPrint(f.door, "@CLS@x", 0);
-  EXPECT_EQ(std::count(f.Sent().begin(), f.Sent().end(), '\f'), 2);
+  const std::string sent = f.Sent();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\f'), 2);
 }
 
 TEST(DoorNewLines, CountTimesCrLf) {
