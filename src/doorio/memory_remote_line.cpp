@@ -49,6 +49,7 @@ LineWaitEnd MemoryRemoteLine::Wait(const platform::Clock& clock, const LineWait&
   };
   if (auto end = check()) return *end;
   if (reader_ != kReadsAtOnce) CallerReads(reader_);
+  if (waits == hang_up_on_wait_) carrier_ = false;
   if (clock_) clock_->AdvanceTo(std::min(clock.Monotonic() + wait_step_, request.deadline));
   if (auto end = check()) return *end;
   // Short of the deadline too: the caller loops, as after a real wait cut short.

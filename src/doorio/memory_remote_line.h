@@ -35,6 +35,8 @@ class MemoryRemoteLine final : public RemoteLine {
   // bytes that tip it over are still queued). HangUp() drops it now.
   void HangUpAfter(std::uint64_t total_queued) { hang_up_after_ = total_queued; }
   void HangUp() { carrier_ = false; }
+  // The carrier drops during the door's nth wait from now.
+  void HangUpOnWait(std::uint64_t n) { hang_up_on_wait_ = waits + n; }
   // Bytes the caller types.
   void Type(std::string_view bytes) { typed_ += bytes; }
   // Bytes queued but not yet read by the caller.
@@ -64,6 +66,7 @@ class MemoryRemoteLine final : public RemoteLine {
   std::chrono::nanoseconds wait_step_{0};
   std::uint64_t total_queued_ = 0;
   std::uint64_t hang_up_after_ = static_cast<std::uint64_t>(-1);
+  std::uint64_t hang_up_on_wait_ = 0;
   bool carrier_ = true;
 };
 
