@@ -1,6 +1,7 @@
 #include "doorio/colour_sequence.h"
 
 #include <array>
+#include <charconv>
 
 namespace gabblebox::doorio {
 namespace {
@@ -9,7 +10,10 @@ constexpr std::array<int, 8> kAnsiColour = {30, 34, 32, 36, 31, 35, 33, 37};
 
 int AnsiCode(int colour) { return colour >= 0 && colour <= 7 ? kAnsiColour[colour] : colour; }
 
-void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+void AppendNumber(std::string& out, int value) {
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
 
 }  // namespace
 
