@@ -90,6 +90,7 @@ DoorStart DoorOpen(std::string_view command_tail, DoorOpenSeams& seams) {
   config.network = FileSharingInstalled() || tail.network ? 1 : 0;
 
   SetSessionDefaults(start.session);
+  start.session.status_line_mode = seams.status_line_mode;
   const platform::WallTime now = seams.clock.Now();
   start.caller.time_on = ClockText(now);
 

@@ -20,6 +20,9 @@ struct DoorOpenSeams {
   LocalConsole& console;     // usage and missing-file messages, local log-on questions
   LineOpener* line = nullptr;  // nothing: never open a serial line (a check run)
   bool ask_local_log_on = true;  // false: a local log-on asks nothing, names stay empty
+  // The host's status-line mode, set before start-up (the door program's is
+  // 1); it goes into the session and decides the local windows.
+  int status_line_mode = 0;
 };
 
 // The state start-up leaves for the session.

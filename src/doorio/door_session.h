@@ -1,21 +1,51 @@
 #pragma once
 // The library's output and input state for one session. Start-up sets the
 // defaults below; the output path and the input routine keep the rest of their
-// state here as they are built.
+// state here.
 
+#include <cstdint>
 #include <string>
 
 namespace gabblebox::doorio {
 
 struct DoorSession {
-  float current_foreground = 7;
+  // Output state. Colours are PC text colours: foreground 0-15, background 0-7.
+  float current_foreground = 7;  // the last colour set by DoorWrite or an "@X" code
   float current_background = 0;
-  float input_colour = 11;
+  float input_colour = 11;       // DoorInput's echo
+  // When not 0, the column at which the next DoorWrite, DoorPrint or
+  // DoorLocalLine text starts; one-shot (DoorCentre sets it).
+  int centring_column = 0;
+  // "N": the next DoorWrite skips its time check and sets this to "Y".
+  std::string time_check_suppression;
+  int bottom_line_column = 1;    // where the next DoorLocalLine piece starts, 1-80
+  // The current local window is the TextScreen's own (TextScreen::CurrentWindow),
+  // so that there is one record of it.
+
+  // Set by the host before start-up: true gives the main window rows 1-22
+  // and the status window 23-25; false gives 1-23 and 24-25.
+  int status_line_mode = 0;
+  // The video memory segment the screen-save header names: B800h for a
+  // colour screen, B000h when the sysop's terminal has no colours.
+  std::uint16_t video_segment = 0xB800;
+  // What the status line shows as the host program: name + " " + version.
+  std::string program_name;
+  std::string program_version;
+
+  bool carrier_lost = false;     // set by the carrier-loss handling and the sysop's F8
+  bool close_notice = false;     // the host asked for the close notice
+
+  // Input state.
   std::string echo_mask;                 // shown instead of each typed character when not empty
   float inactivity_limit_seconds = 300;  // keyboard inactivity limit
   std::string accepted_characters;       // what DoorInput takes: every character 1-255
   std::string chat_characters;           // the same set during a sysop chat
   std::string missing_file_text;         // shown by DoorShowFile for a missing file
+
+  // The three texts DoorUtility works through ("@FIRST@" uses "NAME").
+  std::string utility_command;
+  std::string utility_argument;
+  std::string utility_result;
 };
 
 // Every character from 1 to 255, in order.

@@ -7,12 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "doorio/pc_colours.h"
+
 namespace gabblebox::doorio {
 
-// PC text colours used by start-up.
-inline constexpr int kLightGreen = 10;
-inline constexpr int kLightRed = 12;
-inline constexpr int kYellow = 14;
 
 class LocalConsole {
  public:

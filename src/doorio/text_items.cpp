@@ -1,6 +1,7 @@
 #include "doorio/text_items.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +101,10 @@ std::string NumberText(double v, int significant_digits) {
   if (!std::isfinite(v)) v = 0;
   char buffer[64];
   if (v == std::floor(v) && std::fabs(v) < 1e15) {
-    std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(v));
+    // Whole numbers are most of what is shown (every status line has one):
+    // the integer conversion gives the same digits without the float printer.
+    const auto whole = static_cast<long long>(std::fabs(v));
+    *std::to_chars(buffer, buffer + sizeof buffer - 1, whole).ptr = '\0';
   } else {
     std::snprintf(buffer, sizeof buffer, "%.*g", significant_digits, std::fabs(v));
   }

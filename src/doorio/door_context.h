@@ -1,0 +1,85 @@
+#pragma once
+// The door: one object that holds the session's records and reaches the
+// devices the library works with (the local screen, the clock, the caller's
+// line, the sysop's terminal). Every library operation takes it.
+
+#include <functional>
+
+#include "doorio/caller_record.h"
+#include "doorio/door_config.h"
+#include "doorio/door_open.h"
+#include "doorio/door_session.h"
+#include "doorio/remote_line.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/local_keyboard.h"
+#include "platform/terminal_renderer.h"
+#include "platform/text_screen.h"
+
+namespace gabblebox::doorio {
+
+class Door;
+
+// What the door works with. The screen and the clock always exist; the line
+// is absent in a local session and the terminal when the door runs headless.
+struct DoorDevices {
+  platform::TextScreen& screen;
+  const platform::Clock& clock;
+  RemoteLine* line = nullptr;
+  platform::TerminalRenderer* renderer = nullptr;
+  platform::LocalKeyboard* keyboard = nullptr;
+};
+
+// Parts of the library that other code installs: the closing code, the time
+// warnings and the paging prompts. An empty hook does nothing, except close.
+struct DoorHooks {
+  // DoorClose. It does not return (it raises the close notice or ends the
+  // program); should it return, the door throws DoorClosed all the same.
+  std::function<void(Door&)> close;
+  // DoorTimeWarnings, called by DoorWrite with the minutes left.
+  std::function<void(Door&, float minutes_left)> time_warnings;
+  // The More and Press-any-key prompts of "@MORE@" and "@WAIT@".
+  std::function<void(Door&)> more_prompt;
+  std::function<void(Door&)> wait_prompt;
+};
+
+// The session ended by DoorClose while no closing code is installed.
+class DoorClosed : public platform::Failure {
+ public:
+  DoorClosed() : platform::Failure("door closed") {}
+};
+
+class Door {
+ public:
+  // Takes the records start-up filled and sets up the local screen: the two
+  // windows from the status-line mode, and the video segment (B000h when the
+  // sysop's terminal has no colours, B800h otherwise; B800h headless).
+  Door(DoorConfig config, CallerRecord caller, DoorSession session, DoorDevices devices);
+  // The same from DoorOpen's result; the configuration file stays with `start`.
+  Door(DoorStart& start, DoorDevices devices);
+
+  DoorConfig config;
+  CallerRecord caller;
+  DoorSession session;
+  DoorHooks hooks;
+
+  platform::TextScreen& screen;
+  const platform::Clock& clock;
+  RemoteLine* line;  // nullptr in a local session
+  platform::TerminalRenderer* renderer;
+  platform::LocalKeyboard* keyboard;
+
+  // A caller at the far end of a line: not local, and a line to reach him.
+  bool Remote() const { return line != nullptr && !caller.IsLocal(); }
+  // Every wait calls this before it sleeps: the sysop's terminal is brought
+  // up to date here, not once per character.
+  void AboutToWait();
+  // The local window operations act on the current window.
+  int Window() const { return screen.CurrentWindow(); }
+};
+
+// Ends the session: runs the close hook, and throws DoorClosed should it
+// return.
+[[noreturn]] void DoorClose(Door& door);
+
+}  // namespace gabblebox::doorio
