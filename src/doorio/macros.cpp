@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "doorio/door_output.h"
-#include "doorio/name_case.h"
+#include "doorio/door_utility.h"
 #include "doorio/text_items.h"
 #include "doorio/time_left.h"
 
@@ -24,10 +24,9 @@ std::string FirstInNameCase(Door& door) {
   DoorSession& s = door.session;
   s.utility_command = "NAME";
   s.utility_argument = door.caller.first_name;
-  auto name = NameCase(s.utility_argument);
-  if (!name) return {};  // no first name: nothing, not an older utility result
-  s.utility_result = *name;
-  return *name;
+  if (s.utility_argument.empty()) return {};  // no first name: nothing, not an older utility result
+  s.utility_result = NameCase(s.utility_argument);
+  return s.utility_result;
 }
 
 struct Macro {

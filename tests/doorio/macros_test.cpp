@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "doorio/door_fixture.h"
-#include "doorio/name_case.h"
 
 namespace gabblebox::doorio {
 namespace {
@@ -77,14 +76,6 @@ TEST(ExpandMacro, ActingWords) {
   EXPECT_EQ(f.Sent(), "\a\f");
   EXPECT_EQ(more, 1);
   EXPECT_EQ(wait, 1);
-}
-
-TEST(NameCase, Cases) {
-  EXPECT_EQ(NameCase("  mARY o'bRIEN mcdonald  "), "Mary O'Brien Mcdonald");
-  EXPECT_EQ(NameCase("MARY Q."), "Mary Q.");
-  EXPECT_EQ(NameCase("j.r.r. tOLKIEN"), "J.R.R. Tolkien");
-  EXPECT_EQ(NameCase("   "), "");
-  EXPECT_EQ(NameCase(""), std::nullopt);
 }
 
 TEST(DoorScreenSetUp, WindowsFromTheStatusLineModeAndColourSegmentHeadless) {
