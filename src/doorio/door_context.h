@@ -10,6 +10,7 @@
 #include "doorio/door_open.h"
 #include "doorio/door_session.h"
 #include "doorio/remote_line.h"
+#include "doorio/status_line_memo.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/local_keyboard.h"
@@ -68,6 +69,7 @@ class Door {
   RemoteLine* line;  // nullptr in a local session
   platform::TerminalRenderer* renderer;
   platform::LocalKeyboard* keyboard;
+  StatusLineMemo status_line;  // DoorStatusLine's record of its last redraw
 
   // A caller at the far end of a line: not local, and a line to reach him.
   bool Remote() const { return line != nullptr && !caller.IsLocal(); }

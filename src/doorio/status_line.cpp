@@ -89,16 +89,73 @@ class RowImage {
   std::array<bool, kColumns> written_{};
 };
 
+template <typename T>
+void AppendValue(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void AppendText(std::string& key, const std::string& text) {
+  AppendValue(key, text.size());
+  key += text;
+}
+
+// Every value the status line shows, so that two equal keys draw equal rows.
+std::string InputsKey(const Door& door, const platform::WallTime& now, float minutes_left) {
+  const CallerRecord& c = door.caller;
+  const DoorSession& s = door.session;
+  std::string key;
+  key.reserve(96 + c.full_name.size() + s.program_name.size());
+  AppendValue(key, s.status_line_mode);
+  AppendValue(key, door.config.network);
+  AppendValue(key, c.node);
+  AppendValue(key, c.baud_rate);
+  AppendValue(key, c.printer);
+  AppendValue(key, c.page_bell);
+  AppendValue(key, c.caller_alarm);
+  AppendValue(key, c.graphics);
+  AppendValue(key, c.sysop_exit);
+  AppendValue(key, c.sysop_next);
+  AppendValue(key, minutes_left);
+  AppendValue(key, now.hour);
+  AppendValue(key, now.minute);
+  AppendText(key, c.full_name);
+  AppendText(key, c.time_entered);
+  AppendText(key, s.program_name);
+  AppendText(key, s.program_version);
+  return key;
+}
+
+const std::uint8_t* RowCells(const platform::TextScreen& screen, int row) {
+  return screen.CellImage().data() + (row - 1) * kColumns * 2;
+}
+
+// The cursor, attribute and window the drawing leaves behind.
+void FinishRedraw(platform::TextScreen& screen, int row, int column, std::uint8_t attribute) {
+  constexpr int w = platform::kStatusWindow;
+  screen.Locate(w, {row, column});
+  screen.SetAttribute(w, attribute);
+  screen.SetCursorVisible(true);
+  screen.SelectWindow(platform::kMainWindow);
+}
+
 }  // namespace
 
 void DoorStatusLine(Door& door) {
   platform::TextScreen& screen = door.screen;
   const CallerRecord& caller = door.caller;
   const DoorSession& session = door.session;
-  constexpr int w = platform::kStatusWindow;
   const int r1 = session.status_line_mode != 0 ? 23 : 24;
   const int r2 = r1 + 1;
   const platform::WallTime now = door.clock.Now();
+  const float minutes_left = DoorTimeLeft(caller.end_minute, now);
+
+  StatusLineMemo& memo = door.status_line;
+  std::string inputs = InputsKey(door, now, minutes_left);
+  if (memo.valid && memo.first_row == r1 && memo.inputs == inputs &&
+      std::memcmp(memo.rows.data(), RowCells(screen, r1), memo.rows.size()) == 0) {
+    FinishRedraw(screen, r2, memo.end_column, memo.end_attribute);
+    return;
+  }
 
   RowImage one;
   if (door.config.network == 1) {
@@ -126,7 +183,7 @@ void DoorStatusLine(Door& door) {
   one.Put(caller.graphics == 2 ? "(AVT)" : caller.graphics == 1 ? "(GR)" : "(NGR)");
   one.PadTo(62);
   one.Put("Timeleft : ");
-  one.Put(NumberText(DoorTimeLeft(caller.end_minute, now), 7));
+  one.Put(NumberText(minutes_left, 7));
   one.PadTo(kColumns);
 
   RowImage two;
@@ -155,10 +212,13 @@ void DoorStatusLine(Door& door) {
   // cursor and attribute move, and end as the drawing leaves them.
   one.Apply(screen, r1);
   two.Apply(screen, r2);
-  screen.Locate(w, {r2, two.Column()});
-  screen.SetAttribute(w, two.Attribute());
-  screen.SetCursorVisible(true);
-  screen.SelectWindow(platform::kMainWindow);
+  memo.valid = true;
+  memo.first_row = r1;
+  memo.inputs = std::move(inputs);
+  std::memcpy(memo.rows.data(), RowCells(screen, r1), memo.rows.size());
+  memo.end_column = two.Column();
+  memo.end_attribute = two.Attribute();
+  FinishRedraw(screen, r2, two.Column(), two.Attribute());
 }
 
 }  // namespace gabblebox::doorio

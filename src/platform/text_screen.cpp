@@ -9,6 +9,9 @@ namespace {
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 
+// The characters the local write acts on instead of storing them.
+bool IsControl(std::uint8_t c) { return c == 7 || c == 8 || c == 9 || c == 10 || c == 12 || c == 13; }
+
 }  // namespace
 
 std::uint8_t TextAttribute(int foreground, int background) {
@@ -76,8 +79,9 @@ WindowResult TextScreen::Write(int window, std::string_view text, bool line_end)
   if (!Valid(window)) return WindowResult::kInvalidWindow;
   Window& w = windows_[window - 1];
   auto put_all = [&](std::string_view bytes) {
-    for (char ch : bytes) {
-      const auto c = static_cast<std::uint8_t>(ch);
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+      const auto c = static_cast<std::uint8_t>(bytes[i]);
       switch (c) {
         case 13:
           w.cursor.column = w.left;
@@ -103,9 +107,17 @@ WindowResult TextScreen::Write(int window, std::string_view text, bool line_end)
           FillRows(w, w.top, w.bottom);
           w.cursor = {w.top, w.left};
           break;
-        default:
-          Put(w, c);
+        default: {
+          // A run of ordinary characters goes in as far as the row takes it.
+          const std::size_t room = static_cast<std::size_t>(w.right - w.cursor.column + 1);
+          std::size_t end = i + 1;
+          while (end < n && end - i < room && !IsControl(static_cast<std::uint8_t>(bytes[end]))) ++end;
+          PutRun(w, bytes.substr(i, end - i));
+          i = end;
+          continue;
+        }
       }
+      ++i;
     }
   };
   put_all(text);
@@ -147,6 +159,20 @@ void TextScreen::Put(Window& w, std::uint8_t c) {
   }
 }
 
+void TextScreen::PutRun(Window& w, std::string_view run) {
+  std::uint8_t* cell = &image_[Offset(w.cursor.row, w.cursor.column)];
+  for (char ch : run) {
+    *cell++ = static_cast<std::uint8_t>(ch);
+    *cell++ = w.attribute;
+  }
+  ++generation_;
+  w.cursor.column += static_cast<int>(run.size());
+  if (w.cursor.column > w.right) {
+    w.cursor.column = w.left;
+    LineFeed(w);
+  }
+}
+
 void TextScreen::LineFeed(Window& w) {
   if (w.cursor.row < w.bottom) {
     ++w.cursor.row;
@@ -154,9 +180,15 @@ void TextScreen::LineFeed(Window& w) {
   }
   // Scroll the window's rows up by one; the new bottom row is blank in the
   // window's attribute.
-  for (int row = w.top; row < w.bottom; ++row) {
-    std::memcpy(&image_[Offset(row, w.left)], &image_[Offset(row + 1, w.left)],
-                static_cast<std::size_t>(w.right - w.left + 1) * 2);
+  if (w.left == 1 && w.right == kScreenColumns) {
+    // Whole rows lie one after another in the image: one move does it.
+    std::memmove(&image_[Offset(w.top, 1)], &image_[Offset(w.top + 1, 1)],
+                 static_cast<std::size_t>(w.bottom - w.top) * kScreenColumns * 2);
+  } else {
+    for (int row = w.top; row < w.bottom; ++row) {
+      std::memcpy(&image_[Offset(row, w.left)], &image_[Offset(row + 1, w.left)],
+                  static_cast<std::size_t>(w.right - w.left + 1) * 2);
+    }
   }
   FillRows(w, w.bottom, w.bottom);
 }

@@ -111,6 +111,9 @@ class TextScreen {
   }
   static bool Valid(int window) { return window == kMainWindow || window == kStatusWindow; }
   void Put(Window& w, std::uint8_t c);
+  // Ordinary characters that fit on the cursor's row, then the wrap when the
+  // last one filled it.
+  void PutRun(Window& w, std::string_view run);
   void LineFeed(Window& w);
   void FillRows(const Window& w, int top, int bottom);
 

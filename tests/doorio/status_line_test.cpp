@@ -53,6 +53,33 @@ TEST(DoorStatusLine, FlagsNetworkNodeAndSysopKeys) {
   EXPECT_EQ(f.screen.AttributeAt(24, 75), 0x70);
 }
 
+// The redraw is skipped while nothing shown has changed; these are the ways
+// the rows can go stale, and each must still be redrawn.
+TEST(DoorStatusLine, RedrawsWhateverChangedSinceTheLastDrawing) {
+  DoorFixture f;
+  DoorStatusLine(f.door);
+  const std::string first = f.Row(23);
+
+  f.screen.Locate(platform::kStatusWindow, {23, 5});  // something wrote over the row
+  f.screen.Write(platform::kStatusWindow, "XX");
+  DoorStatusLine(f.door);
+  EXPECT_EQ(f.Row(23), first);
+
+  f.door.caller.page_bell = -1;  // a toggled flag
+  DoorStatusLine(f.door);
+  EXPECT_EQ(f.Row(23).substr(39, 3), "(B)");
+
+  f.clock.Advance(std::chrono::minutes(1));  // the clock and the minutes left move on
+  DoorStatusLine(f.door);
+  EXPECT_EQ(f.Row(23).substr(61), "Timeleft :  44     ");
+  EXPECT_EQ(f.Row(24).substr(67), "14:00 14:06  ");
+
+  f.door.caller.full_name = "JANE ROE";  // a renamed caller
+  DoorStatusLine(f.door);
+  EXPECT_EQ(f.Row(23).substr(10, 8), "JANE ROE");
+  EXPECT_EQ(f.screen.CurrentWindow(), platform::kMainWindow);
+}
+
 TEST(DoorStatusLine, RowsFollowTheStatusLineModeAndLongTextsAreCut) {
   DoorFixture f;
   f.door.session.status_line_mode = 0;
