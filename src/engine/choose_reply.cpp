@@ -222,7 +222,7 @@ void ChooseReply(EngineContext& ctx, const CallerLine& line) {
 
   if (WordCountSections(ctx, line)) return;
 
-  if (line.normalised == "I WANNA SEE THE LOGFILE") {
+  if (line.normalised == st.log_file_request) {
     ctx.delivery.LogFileRequest();
     return;
   }

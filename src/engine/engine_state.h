@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/session_end.h"
+#include "engine/upper_window.h"
+#include "platform/clock.h"
+
 namespace gabblebox::engine {
 
 class ResponseBase;
@@ -62,8 +66,26 @@ struct EngineState {
   double idle_interval = 8.0;  // seconds
   bool admitted = false;
 
-  // Typing: set by whoever types replies; the cascade only reads `typing`.
-  bool typing = false;
+  // The normalised line that asks to see the chat log.
+  std::string log_file_request = "I WANNA SEE THE LOGFILE";
+
+  // Typing. The cascade only reads `typing`.
+  bool typing = false;         // in a wait after the thinking pause
+  bool thinking_done = false;  // a reply started now skips its thinking pause
+  bool line_entered = false;   // set by the chat screen's key step at Enter
+  bool key_typed = false;      // a caller key other than Enter in the last key step
+  bool hang_up = false;        // end the session after this reply
+  EndCause hang_up_cause = EndCause::kHangUpMarker;
+  int at_marks = 0;            // "@" markers met this session
+  int wrong_run = 0;           // wrong characters of the present typo
+  platform::MonoTime last_activity{};  // idle time counts from here
+  std::string last_reply;      // the last reply typed to its end
+  std::string last_line;       // the caller's last normalised line
+
+  // Conversation control.
+  int busy_count = 0;
+  int idle_prompts = 0;        // since the caller's last key
+  UpperWindow upper;
 };
 
 }  // namespace gabblebox::engine

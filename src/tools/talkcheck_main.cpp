@@ -1,5 +1,5 @@
-// talkcheck [--dir DIR] [VERB] [--seed N]: options may stand before or after
-// the verb. Verbs: (none) or "check", "explain".
+// talkcheck [--dir DIR] [VERB] [--seed N] [--replies N]: options may stand
+// before or after the verb. Verbs: (none) or "check", "explain", "typing".
 
 #include <cstdlib>
 #include <iostream>
@@ -11,11 +11,11 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: talkcheck [--dir DIR] [check | explain [--seed N]]\n";
+  std::cerr << "usage: talkcheck [--dir DIR] [check | explain [--seed N] | typing [--seed N] [--replies N]]\n";
   return 2;
 }
 
-bool ParseSeed(std::string_view text, std::uint64_t& seed) {
+bool ParseNumber(std::string_view text, std::uint64_t& seed) {
   if (text.empty() || text.size() > 19) return false;
   seed = 0;
   for (const char c : text) {
@@ -32,19 +32,26 @@ int main(int argc, char** argv) {
   TalkcheckOptions options;
   std::string verb = "check";
   bool verb_seen = false;
+  bool replies_seen = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--dir" || arg == "--seed") {
+    if (arg == "--dir" || arg == "--seed" || arg == "--replies") {
       if (i + 1 >= argc) return Usage();
       const std::string_view value = argv[++i];
       if (arg == "--dir") {
         options.dir = value;
       } else {
-        std::uint64_t seed = 0;
-        if (!ParseSeed(value, seed)) return Usage();
-        options.seed = seed;
+        std::uint64_t number = 0;
+        if (!ParseNumber(value, number)) return Usage();
+        if (arg == "--seed") {
+          options.seed = number;
+        } else {
+          if (number < 1 || number > 10000000) return Usage();
+          options.replies = static_cast<long>(number);
+          replies_seen = true;
+        }
       }
-    } else if (!verb_seen && (arg == "check" || arg == "explain")) {
+    } else if (!verb_seen && (arg == "check" || arg == "explain" || arg == "typing")) {
       verb = arg;
       verb_seen = true;
     } else {
@@ -52,6 +59,8 @@ int main(int argc, char** argv) {
     }
   }
   if (options.dir.empty()) options.dir = ".";
+  if (verb == "typing") return RunTyping(options, std::cout, std::cerr);
+  if (replies_seen) return Usage();
   if (verb == "explain") return RunExplain(options, std::cin, std::cout, std::cerr);
   if (options.seed) return Usage();
   return RunCheck(options, std::cout);

@@ -12,6 +12,7 @@ namespace gabblebox::tools {
 struct TalkcheckOptions {
   std::string dir = ".";
   std::optional<std::uint64_t> seed;
+  long replies = 500;  // typing: how many replies to type
 };
 
 // Checks the response base as the door loads it; every problem one line
@@ -20,5 +21,9 @@ int RunCheck(const TalkcheckOptions& options, std::ostream& out);
 
 // Answers caller lines from `in` as the engine would and shows why.
 int RunExplain(const TalkcheckOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+// Types replies with speeds.dat and key.lst in virtual time and prints the
+// speed and typo rates, one "name: value" line each. 0 when the files load.
+int RunTyping(const TalkcheckOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace gabblebox::tools

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "test_base.h"
 
@@ -95,6 +97,42 @@ TEST(Talkcheck, ExplainShowsTheAnsweringStep) {
   EXPECT_NE(end.out.find("end: out of replies for a repeated line\n"), std::string::npos) << end.out;
   EXPECT_EQ(end.out.find("never"), std::string::npos);
   EXPECT_EQ(end.status, 0);
+}
+
+TEST(Talkcheck, TypingReportsSpeedAndTypoRates) {
+  Fixture dir("basic");
+  const std::string data = std::string(GABBLEBOX_SOURCE_DIR) + "/data/";
+  std::filesystem::copy_file(data + "speeds.dat", dir.path() + "/speeds.dat");
+  std::filesystem::copy_file(data + "key.lst", dir.path() + "/key.lst");
+  const ToolRun run = Talkcheck("typing --dir " + dir.path() + " --seed 2 --replies 200");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::map<std::string, double> values;
+  std::vector<std::string> names;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto colon = line.find(": ");
+    ASSERT_NE(colon, std::string::npos) << line;
+    names.push_back(line.substr(0, colon));
+    values[names.back()] = std::stod(line.substr(colon + 2));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"replies", "characters", "keys", "wpm", "mean_key_interval_ms",
+                                             "typo_rate_percent", "backspace_percent", "uncorrected_percent",
+                                             "mean_thinking_s"}));
+  EXPECT_EQ(values["replies"], 200);
+  EXPECT_GT(values["keys"], values["characters"]);  // typos and backspaces
+  // The bundled settings: a believable typist.
+  EXPECT_GT(values["wpm"], 35);
+  EXPECT_LT(values["wpm"], 65);
+  EXPECT_GT(values["typo_rate_percent"], 1);
+  EXPECT_LT(values["typo_rate_percent"], 8);
+  EXPECT_LT(values["uncorrected_percent"], values["typo_rate_percent"]);
+  EXPECT_EQ(Talkcheck("typing --dir " + dir.path() + " --seed 2 --replies 200").out, run.out);
+
+  // Without speeds.dat it cannot type; --replies belongs to typing.
+  Fixture bare("basic");
+  EXPECT_EQ(Talkcheck("typing --dir " + bare.path()).status, 1);
+  EXPECT_EQ(Talkcheck("check --replies 5 --dir " + bare.path()).status, 2);
+  EXPECT_EQ(Talkcheck("typing --replies 0 --dir " + bare.path()).status, 2);
 }
 
 }  // namespace

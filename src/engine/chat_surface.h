@@ -1,0 +1,53 @@
+#pragma once
+// The chat screen as the engine sees it: the one interface through which the
+// engine types into the upper window, lets the chat screen read keys while
+// it waits, writes the chat log and ends the session. The door program
+// implements it with the door I/O library, the console program with its
+// console operations, and the tests with a fake on a fake clock.
+
+#include <string_view>
+
+#include "engine/session_end.h"
+#include "platform/clock.h"
+
+namespace gabblebox::engine {
+
+class ChatSurface {
+ public:
+  virtual ~ChatSurface() = default;
+
+  // Cursor to a screen position (1-based).
+  virtual void Locate(int row, int column) = 0;
+  // One character at the cursor, no bell, no line end; the cursor moves on.
+  virtual void WriteChar(char c, int colour) = 0;
+  // A text at the cursor (the upper window's redraw after a scroll).
+  virtual void Write(std::string_view text, int colour) = 0;
+
+  // The chat screen's key step, run by every wait of the typing: it waits
+  // for a key of either side until `deadline` at the latest (sleeping, never
+  // spinning), handles at most the keys that arrived (echo, sysop keys; a
+  // completed caller line goes to Conversation::OnCallerLine from in here),
+  // sets EngineState::key_typed / line_entered as the chat screen does, and
+  // leaves the text colour at 9. It may return before the deadline.
+  virtual void KeyStep(platform::MonoTime deadline) = 0;
+  // Waits until `deadline` without reading keys (the pause before hanging
+  // up); output already written still goes out.
+  virtual void Sleep(platform::MonoTime deadline) = 0;
+
+  // One line appended to chatlog.txt.
+  virtual void AppendChatLog(std::string_view line) = 0;
+
+  // The sysop has broken in (F10); the engine falls silent.
+  virtual bool SysopInChat() const = 0;
+  // The caller record says the caller is the sysop.
+  virtual bool CallerIsSysop() const = 0;
+  virtual bool ChatLogExists() const = 0;
+  // chatlog.txt to the caller, with More prompts.
+  virtual void ShowChatLog() = 0;
+
+  // Ends the session; never returns. The default throws SessionEnd for the
+  // one place that runs the session to catch.
+  [[noreturn]] virtual void EndSession(EndCause cause) { throw SessionEnd(cause); }
+};
+
+}  // namespace gabblebox::engine

@@ -1,0 +1,134 @@
+#pragma once
+// The conversation engine at work on the chat screen: it types replies like
+// a person (thinking pause, character pauses, sentence stops, typos and
+// their corrections, the reply markers), answers the caller's lines, makes
+// busy replies and idle prompts, admits that it is a program, finishes the
+// rows of the upper window and ends the session when the conversation is
+// over.
+//
+// The chat screen drives it: TypeReply for the opening line, OnCallerLine
+// from its key step when the caller completes a line, IdlePrompt from its
+// loop when IdleDue(). Every wait runs the chat screen's key step, so
+// OnCallerLine can be called while a reply is being typed; the new line's
+// reply is then typed from inside that wait, and the interrupted reply
+// types nothing more.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/chat_surface.h"
+#include "engine/choose_reply.h"
+#include "engine/engine_flavour.h"
+#include "engine/neighbour_keys.h"
+#include "engine/typing_profile.h"
+
+namespace gabblebox::engine {
+
+enum class TypeResult { kTyped, kDropped, kCutShort };
+
+// Everything start-up reads for the typing, and the build's differences.
+struct ConversationSetup {
+  TypingProfile profile;
+  NeighbourKeys keys;
+  std::string emergency_password;  // replaces "|" in replies
+  EngineFlavour flavour;
+};
+
+// speeds.dat and key.lst from `dir`; TypingFileError when one cannot be used.
+ConversationSetup LoadTypingFiles(const std::string& dir);
+
+// What the typing did, for tuning speeds.dat.
+struct TypingTally {
+  long keys = 0;        // every character written: right, wrong and the blanks of backspaces
+  long wrong = 0;       // wrong characters written
+  long backspaces = 0;  // wrong characters taken back
+  platform::Seconds thinking{0};  // time spent in thinking pauses
+};
+
+class Conversation final : public ReplyDelivery {
+ public:
+  // `state` must be fresh (start values); last activity is set to now.
+  Conversation(EngineState& state, const ResponseBase& base, platform::Random& random,
+               const platform::Clock& clock, ChatSurface& surface, ConversationSetup setup);
+
+  // Types a reply; `busy` for a busy reply, which goes on on the row of the
+  // reply it interrupted and leaves that row to BusyReply. May end the
+  // session (SessionEnd through ChatSurface::EndSession) or start the
+  // admission.
+  TypeResult TypeReply(std::string reply, bool busy = false);
+
+  // The caller completed a line (not empty), in capitals.
+  void OnCallerLine(std::string_view line);
+  // The chat loop's idle check: the caller has been silent for idle_interval.
+  bool IdleDue() const;
+  void IdlePrompt();
+  // Finishes the current row of the upper window: stores and logs it and
+  // moves the cursor (scrolling the window after its sixth row). The chat
+  // screen calls it too, for the sysop's Enter.
+  void EndRow();
+  void BusyReply(std::string reply);
+  void Admit();
+
+  // ReplyDelivery: where the reply cascade hands its results.
+  void Deliver(const ChosenReply& reply) override;
+  void LogFileRequest() override;
+  [[noreturn]] void EndSession(EndCause cause) override;
+
+  EngineState& state() { return state_; }
+  EngineContext& context() { return ctx_; }
+  TypingProfile& profile() { return setup_.profile; }
+  const EngineFlavour& flavour() const { return setup_.flavour; }
+  const TypingTally& tally() const { return tally_; }
+
+ private:
+  // A reply being prepared or typed; the innermost one is the reply whose
+  // wait runs the key step.
+  struct ReplyFrame {
+    bool thinking = false;
+    bool cut_short = false;
+  };
+  // A caller line being handled.
+  struct LineFrame {
+    bool row_ended = false;  // a busy reply ended the interrupted row
+  };
+  enum class Wait { kGoOn, kStop };
+  // Keeps a frame on its list while it is in progress, exceptions included.
+  template <typename Frame>
+  class ScopedPush {
+   public:
+    ScopedPush(std::vector<Frame*>& frames, Frame& frame) : frames_(frames) { frames_.push_back(&frame); }
+    ~ScopedPush() { frames_.pop_back(); }
+    ScopedPush(const ScopedPush&) = delete;
+    ScopedPush& operator=(const ScopedPush&) = delete;
+
+   private:
+    std::vector<Frame*>& frames_;
+  };
+
+  TypeResult TypeMarked(std::string reply, bool busy, ReplyFrame& frame);
+  bool SysopInChat() const;
+  Wait ThinkingPause(ReplyFrame& frame);
+  Wait Pause(double seconds, ReplyFrame& frame);
+  void PauseWithoutKeys(platform::Seconds d);
+  platform::MonoTime Deadline(platform::Seconds d) const;
+  double Jitter(double bound);
+  void Put(char c, bool secret);
+  Wait MakeTypo(ReplyFrame& frame);
+  void TakeBack();
+  void LogReply(const std::string& text, const std::vector<bool>& secret);
+  void SetHangUp(EndCause cause);
+
+  EngineState& state_;
+  const ResponseBase& base_;
+  platform::Random& random_;
+  const platform::Clock& clock_;
+  ChatSurface& surface_;
+  ConversationSetup setup_;
+  EngineContext ctx_;
+  std::vector<ReplyFrame*> replies_;
+  std::vector<LineFrame*> lines_;
+  TypingTally tally_;
+};
+
+}  // namespace gabblebox::engine

@@ -1,0 +1,229 @@
+// TypeReply and MakeTypo: a chosen reply reaches the upper window one
+// character at a time, with the pauses, typos and corrections of the
+// session's typing profile. Every pause runs the chat screen's key step.
+
+#include "engine/conversation.h"
+#include "platform/random.h"
+
+namespace gabblebox::engine {
+namespace {
+
+constexpr int kReplyColour = 9;
+
+bool IsSentenceEnd(char c) { return c == '.' || c == '?' || c == '!'; }
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+}  // namespace
+
+TypeResult Conversation::TypeReply(std::string reply, bool busy) {
+  ReplyFrame frame;
+  ScopedPush guard(replies_, frame);
+  return TypeMarked(std::move(reply), busy, frame);
+}
+
+bool Conversation::SysopInChat() const { return setup_.flavour.sysop_can_join && surface_.SysopInChat(); }
+
+void Conversation::SetHangUp(EndCause cause) {
+  if (!state_.hang_up) state_.hang_up_cause = cause;
+  state_.hang_up = true;
+}
+
+TypeResult Conversation::TypeMarked(std::string reply, bool busy, ReplyFrame& frame) {
+  EngineState& st = state_;
+  TypingProfile& p = setup_.profile;
+  if (SysopInChat()) return TypeResult::kDropped;
+
+  ComputerRepeat(ctx_, reply);
+
+  // Markers at the start; an admission replaces the reply.
+  if (!reply.empty() && reply.front() == '~') {
+    reply.erase(0, 1);
+    SetHangUp(EndCause::kHangUpMarker);
+  }
+  if (!reply.empty() && reply.front() == '@') {
+    reply.erase(0, 1);
+    if (++st.at_marks == 4) {
+      Admit();
+      return TypeResult::kTyped;
+    }
+  }
+
+  // "|" is the emergency password. Its characters are typed as they are
+  // (never read as markers) and reach the chat log as "*".
+  std::string text;
+  std::vector<bool> secret;
+  for (const char c : reply) {
+    if (c == '|') {
+      text += setup_.emergency_password;
+      secret.resize(text.size(), true);
+    } else {
+      text += c;
+      secret.push_back(false);
+    }
+  }
+  st.reply = text;
+
+  if (!st.thinking_done) {
+    if (setup_.flavour.reply_logging == ReplyLogging::kReplyAtThinking) LogReply(text, secret);
+    st.line_entered = false;
+    st.key_typed = false;
+    frame.thinking = true;
+    if (ThinkingPause(frame) == Wait::kStop) {
+      st.typing = false;
+      return TypeResult::kDropped;
+    }
+    frame.thinking = false;
+    st.thinking_done = true;
+  }
+
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (random_.Odds(p.typo_odds)) {
+      st.wrong_run = 1;
+      if (MakeTypo(frame) == Wait::kStop) return TypeResult::kCutShort;
+    }
+    char c = text[i];
+    p.char_delay = p.char_base;
+    if (IsSentenceEnd(c) && (i + 1 >= text.size() || !IsSentenceEnd(text[i + 1]))) p.char_delay *= 5;
+    if (!secret[i]) {
+      if (c == ';') c = text[i] = ',';
+      if (c == '~') {
+        SetHangUp(EndCause::kHangUpMarker);
+        continue;
+      }
+      if (c == '@') {
+        if (++st.at_marks == 4) {
+          Admit();
+          return TypeResult::kTyped;
+        }
+        continue;
+      }
+    }
+    Put(c, secret[i]);
+    // Held shift: the next small letter comes out as a capital, at once.
+    if (c >= 'A' && c <= 'Z' && random_.Odds(10) && i + 1 < text.size() && text[i + 1] >= 'a' &&
+        text[i + 1] <= 'z') {
+      ++i;
+      text[i] = static_cast<char>(text[i] - 32);
+      Put(text[i], secret[i]);
+    }
+    if (Pause(p.char_delay + Jitter(p.char_jitter) + 0.01, frame) == Wait::kStop) return TypeResult::kCutShort;
+    st.typing = false;
+    if (setup_.flavour.activity_per_character) st.last_activity = clock_.Monotonic();
+  }
+
+  st.last_reply = text;
+  st.upper.column = 1;
+  if (st.last_line == "BYE") st.admitted = false;
+  if (st.hang_up && !st.admitted) {
+    PauseWithoutKeys(platform::Seconds(0.5 + Jitter(0.5)));
+    EndSession(st.hang_up_cause);
+  }
+  if (Upper(text) == "BYE") EndSession(EndCause::kByeReply);
+  st.thinking_done = false;
+  st.typing = false;
+  if (!busy && !text.empty()) EndRow();
+  return TypeResult::kTyped;
+}
+
+Conversation::Wait Conversation::ThinkingPause(ReplyFrame& frame) {
+  const TypingProfile& p = setup_.profile;
+  const platform::MonoTime start = clock_.Monotonic();
+  const platform::MonoTime deadline = Deadline(platform::Seconds(p.think_base + Jitter(p.think_jitter) + 0.01));
+  Wait result = Wait::kGoOn;
+  do {
+    state_.key_typed = false;
+    surface_.KeyStep(deadline);
+    if (state_.key_typed || frame.cut_short || SysopInChat()) {
+      result = Wait::kStop;
+      break;
+    }
+  } while (clock_.Monotonic() < deadline);
+  tally_.thinking += clock_.Monotonic() - start;
+  return result;
+}
+
+Conversation::Wait Conversation::Pause(double seconds, ReplyFrame& frame) {
+  const platform::MonoTime deadline = Deadline(platform::Seconds(seconds));
+  do {
+    state_.typing = true;
+    surface_.KeyStep(deadline);
+    if (frame.cut_short) return Wait::kStop;
+  } while (clock_.Monotonic() < deadline);
+  return Wait::kGoOn;
+}
+
+void Conversation::PauseWithoutKeys(platform::Seconds d) { surface_.Sleep(Deadline(d)); }
+
+platform::MonoTime Conversation::Deadline(platform::Seconds d) const {
+  return clock_.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(d);
+}
+
+double Conversation::Jitter(double bound) { return static_cast<double>(random_.Real()) * bound; }
+
+void Conversation::Put(char c, bool secret) {
+  UpperWindow& up = state_.upper;
+  surface_.Locate(up.row, up.column);
+  up.Append(c, secret);
+  surface_.WriteChar(c, kReplyColour);
+  ++up.column;
+  ++tally_.keys;
+  if (up.column >= setup_.flavour.row_end_column) EndRow();
+}
+
+Conversation::Wait Conversation::MakeTypo(ReplyFrame& frame) {
+  EngineState& st = state_;
+  UpperWindow& up = st.upper;
+  const TypingProfile& p = setup_.profile;
+  for (;;) {
+    if (up.column < 2 || up.current.empty()) return Wait::kGoOn;  // no typo at the start of a row
+    if (Pause(p.char_delay / 3 + Jitter(p.char_jitter) + 0.01, frame) == Wait::kStop) return Wait::kStop;
+    surface_.Locate(up.row, up.column);
+    // A wrong key next to a password character gives the password away as
+    // much as the character itself.
+    const bool secret = up.LastIsSecret();
+    NeighbourKey(setup_.keys, up.current, random_);
+    up.secret.push_back(secret);
+    surface_.WriteChar(up.current.back(), kReplyColour);
+    ++up.column;
+    ++tally_.keys;
+    ++tally_.wrong;
+    if (up.column >= setup_.flavour.row_end_column) EndRow();
+    if (!random_.Odds(p.run_on_odds)) break;
+    ++st.wrong_run;
+  }
+  if (Pause(p.notice_base + Jitter(p.notice_jitter) + 0.01, frame) == Wait::kStop) return Wait::kStop;
+  for (int k = 0; k < st.wrong_run; ++k) {
+    if (up.column == 1 || random_.Odds(p.keep_odds)) continue;
+    TakeBack();
+    if (Pause(p.char_delay + Jitter(p.char_jitter) + 0.01, frame) == Wait::kStop) return Wait::kStop;
+  }
+  return Wait::kGoOn;
+}
+
+void Conversation::TakeBack() {
+  UpperWindow& up = state_.upper;
+  surface_.Locate(up.row, up.column - 1);
+  surface_.WriteChar(' ', kReplyColour);
+  surface_.Locate(up.row, up.column - 1);
+  --up.column;
+  up.DropLast();
+  ++tally_.keys;
+  ++tally_.backspaces;
+}
+
+void Conversation::LogReply(const std::string& text, const std::vector<bool>& secret) {
+  std::string logged = text;
+  for (std::size_t i = 0; i < logged.size(); ++i) {
+    if (secret[i]) logged[i] = '*';
+  }
+  surface_.AppendChatLog("");
+  surface_.AppendChatLog("COMPUTER: " + logged);
+}
+
+}  // namespace gabblebox::engine

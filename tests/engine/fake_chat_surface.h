@@ -1,0 +1,99 @@
+#pragma once
+// A chat screen for the engine tests: a character grid, the chat log as
+// lines, and a script of caller keys and lines on a fake clock. Its key step
+// jumps the clock to the next scripted event or to the wait's deadline, so a
+// whole conversation runs in virtual time.
+
+#include <array>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/chat_surface.h"
+#include "engine/conversation.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "test_base.h"
+
+namespace gabblebox::engine::testing {
+
+using namespace std::chrono_literals;
+
+class FakeChatSurface final : public ChatSurface {
+ public:
+  explicit FakeChatSurface(platform::FakeClock& clock);
+
+  // The caller types a key (not Enter) / completes a line at `at` after the
+  // start, as the chat screen's key step would hand them on.
+  void KeyAt(platform::Seconds at);
+  void LineAt(platform::Seconds at, std::string line);
+
+  void Locate(int row, int column) override;
+  void WriteChar(char c, int colour) override;
+  void Write(std::string_view text, int colour) override;
+  void KeyStep(platform::MonoTime deadline) override;
+  void Sleep(platform::MonoTime deadline) override;
+  void AppendChatLog(std::string_view line) override { log.emplace_back(line); }
+  bool SysopInChat() const override { return sysop_in_chat; }
+  bool CallerIsSysop() const override { return caller_is_sysop; }
+  bool ChatLogExists() const override { return chat_log_exists; }
+  void ShowChatLog() override { ++chat_log_shown; }
+
+  // Row r of the screen, trailing blanks dropped.
+  std::string Row(int r) const;
+  // Every character written by WriteChar, a take-back (left, blank, left) as '\b'.
+  std::string Keys() const;
+  double Since(platform::MonoTime t) const { return platform::Seconds(clock_.Monotonic() - t).count(); }
+  double Elapsed() const { return Since(start_); }
+
+  Conversation* conversation = nullptr;
+  EngineState* state = nullptr;
+  bool sysop_in_chat = false;
+  bool caller_is_sysop = false;
+  bool chat_log_exists = false;
+  int chat_log_shown = 0;
+  std::vector<std::string> log;
+  std::vector<double> write_times;  // seconds since the start, per WriteChar
+  int key_steps = 0;
+  std::vector<double> sleeps;       // lengths of the waits without key steps
+
+ private:
+  struct Event {
+    platform::MonoTime at;
+    bool is_line;
+    std::string line;
+  };
+  platform::FakeClock& clock_;
+  platform::MonoTime start_;
+  std::deque<Event> script_;
+  std::array<std::string, 26> screen_;
+  int row_ = 1, column_ = 1;
+  std::string keys_;
+};
+
+struct Speeds {
+  double s1 = 60, s2 = 3, s3 = 1, s4 = 0, s5 = 0, s6 = 0;
+};
+
+// One chat on a base made by MakeBase(sections), with the given speeds.
+struct Chat {
+  explicit Chat(const std::map<int, std::string>& sections = {}, Speeds speeds = {},
+                EngineFlavour flavour = EngineFlavour::Door(), std::uint64_t seed = 1,
+                const std::string& key_lst = "h,j,j,j,j,j\n");
+  // The chat screen's loop until the session ends (returns its cause) or
+  // `limit` of virtual time passes (returns nullopt).
+  std::optional<EndCause> Run(platform::Seconds limit = 3600s);
+  // A reply typed as the opening line is; the session's end as its cause.
+  std::optional<EndCause> Type(const std::string& reply);
+
+  platform::FakeClock clock;
+  std::unique_ptr<ResponseBase> base;
+  platform::Random random;
+  EngineState state;
+  FakeChatSurface surface;
+  std::unique_ptr<Conversation> conversation;
+};
+
+}  // namespace gabblebox::engine::testing
