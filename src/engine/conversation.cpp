@@ -39,7 +39,7 @@ void Conversation::Deliver(const ChosenReply& reply) {
 void Conversation::OnCallerLine(std::string_view typed) {
   EngineState& st = state_;
   CallerLine line = SplitLine(typed);
-  if (!line.HasWords()) {
+  if (!line.HasWords() || lines_.size() >= kMaxNestedLines) {
     st.line_entered = false;
     return;
   }

@@ -58,8 +58,13 @@ class Conversation final : public ReplyDelivery {
   // admission.
   TypeResult TypeReply(std::string reply, bool busy = false);
 
-  // The caller completed a line (not empty), in capitals.
+  // The caller completed a line (not empty), in capitals. A line completed
+  // inside a wait is answered from that wait, one level deeper; past
+  // kMaxNestedLines levels (a caller sending a line during every thinking
+  // pause, for hours) it is left unanswered and the reply in progress goes
+  // on, so the nesting stays bounded.
   void OnCallerLine(std::string_view line);
+  static constexpr std::size_t kMaxNestedLines = 64;
   // The chat loop's idle check: the caller has been silent for idle_interval.
   bool IdleDue() const;
   void IdlePrompt();

@@ -53,6 +53,23 @@ TEST(Conversation, ALineInTheThinkingPauseDropsThePendingReply) {
   EXPECT_EQ(chat.state.busy_count, 0);
 }
 
+// A caller who completes a line during every thinking pause nests one reply
+// inside the wait of the last; the nesting must stop growing somewhere.
+TEST(Conversation, LinesDuringEveryThinkingPauseKeepTheNestingBounded) {
+  Chat chat;
+  chat.state.admitted = true;  // running out of repeat replies does not end it
+  const std::vector<std::string> words = {"APPLE", "BERRY", "CHERRY", "DATE", "ELDER", "FIG", "GRAPE"};
+  for (int i = 0; i < 300; ++i) {
+    // Every line different, so none is a repeat of an earlier one.
+    const std::string line = words[i % 7] + " " + words[(i / 7) % 7] + " " + words[(i / 49) % 7];
+    chat.surface.LineAt(platform::Seconds(0.5 * (i + 1)), line);
+  }
+  EXPECT_EQ(chat.conversation->TypeReply("Hello"), TypeResult::kDropped);
+  // The key step that brings one line more is the last level; it answers nothing.
+  EXPECT_EQ(chat.surface.max_key_step_depth, static_cast<int>(Conversation::kMaxNestedLines) + 1);
+  EXPECT_FALSE(ComputerLines(chat.surface.log).empty());  // the innermost reply was typed
+}
+
 TEST(Conversation, TheTenthBusyReplyEndsTheSessionExceptOnTheConsole) {
   Chat door;
   door.state.busy_count = 9;

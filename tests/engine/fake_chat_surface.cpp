@@ -1,5 +1,7 @@
 #include "fake_chat_surface.h"
 
+#include <algorithm>
+
 #include <sstream>
 
 namespace gabblebox::engine::testing {
@@ -56,6 +58,12 @@ void FakeChatSurface::KeyStep(platform::MonoTime deadline) {
   }
   state->key_typed = false;
   state->line_entered = true;
+  ++key_step_depth;
+  max_key_step_depth = std::max(max_key_step_depth, key_step_depth);
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{key_step_depth};
   AppendChatLog("");
   AppendChatLog("Caller: " + event.line);
   std::string upper = event.line;

@@ -57,6 +57,8 @@ class FakeChatSurface final : public ChatSurface {
   std::vector<std::string> log;
   std::vector<double> write_times;  // seconds since the start, per WriteChar
   int key_steps = 0;
+  int key_step_depth = 0;      // key steps running inside one another now
+  int max_key_step_depth = 0;  // and the most there ever were
   std::vector<double> sleeps;       // lengths of the waits without key steps
 
  private:
