@@ -82,10 +82,17 @@ TypeResult Conversation::TypeMarked(std::string reply, bool busy, ReplyFrame& fr
     st.thinking_done = true;
   }
 
+  // A reply cut short types nothing more. Its typing is over too: when no
+  // busy reply followed (the sysop was in the chat), nothing else clears it,
+  // and the next reply would be taken for a busy one.
+  const auto CutShort = [&st] {
+    st.typing = false;
+    return TypeResult::kCutShort;
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (random_.Odds(p.typo_odds)) {
       st.wrong_run = 1;
-      if (MakeTypo(frame) == Wait::kStop) return TypeResult::kCutShort;
+      if (MakeTypo(frame) == Wait::kStop) return CutShort();
     }
     char c = text[i];
     p.char_delay = p.char_base;
@@ -112,7 +119,7 @@ TypeResult Conversation::TypeMarked(std::string reply, bool busy, ReplyFrame& fr
       text[i] = static_cast<char>(text[i] - 32);
       Put(text[i], secret[i]);
     }
-    if (Pause(p.char_delay + Jitter(p.char_jitter) + 0.01, frame) == Wait::kStop) return TypeResult::kCutShort;
+    if (Pause(p.char_delay + Jitter(p.char_jitter) + 0.01, frame) == Wait::kStop) return CutShort();
     st.typing = false;
     if (setup_.flavour.activity_per_character) st.last_activity = clock_.Monotonic();
   }

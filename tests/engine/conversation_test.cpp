@@ -70,6 +70,20 @@ TEST(Conversation, LinesDuringEveryThinkingPauseKeepTheNestingBounded) {
   EXPECT_FALSE(ComputerLines(chat.surface.log).empty());  // the innermost reply was typed
 }
 
+// A line cut the reply short while the sysop was in the chat, so nothing
+// answered it; when the sysop has left, the next reply is an ordinary one,
+// not a busy reply to a reply that is long gone.
+TEST(Conversation, AReplyCutShortWithTheSysopInTheChatLeavesNoBusyStateBehind) {
+  Chat chat;
+  chat.surface.SysopEntersAt(3.8s);
+  chat.surface.LineAt(4s, "hello");
+  EXPECT_EQ(chat.conversation->TypeReply(kLong), TypeResult::kCutShort);
+  EXPECT_FALSE(chat.state.typing);
+  chat.surface.sysop_in_chat = false;
+  chat.conversation->OnCallerLine("HELLO AGAIN");
+  EXPECT_EQ(chat.state.busy_count, 0);
+}
+
 TEST(Conversation, TheTenthBusyReplyEndsTheSessionExceptOnTheConsole) {
   Chat door;
   door.state.busy_count = 9;

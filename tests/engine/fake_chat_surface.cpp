@@ -15,6 +15,10 @@ void FakeChatSurface::LineAt(platform::Seconds at, std::string line) {
   script_.push_back({start_ + std::chrono::duration_cast<std::chrono::nanoseconds>(at), true, std::move(line)});
 }
 
+void FakeChatSurface::SysopEntersAt(platform::Seconds at) {
+  script_.push_back({start_ + std::chrono::duration_cast<std::chrono::nanoseconds>(at), false, "", true});
+}
+
 void FakeChatSurface::Locate(int row, int column) {
   if (row == row_ && column == column_ - 1) keys_ += '<';
   row_ = row;
@@ -49,6 +53,10 @@ void FakeChatSurface::KeyStep(platform::MonoTime deadline) {
   const Event event = script_.front();
   script_.pop_front();
   clock_.AdvanceTo(event.at);
+  if (event.sysop_enters) {
+    sysop_in_chat = true;
+    return;
+  }
   // As the chat screen's key step: any caller key resets the idle count.
   state->last_activity = clock_.Monotonic();
   state->idle_prompts = 0;

@@ -29,6 +29,8 @@ class FakeChatSurface final : public ChatSurface {
   // start, as the chat screen's key step would hand them on.
   void KeyAt(platform::Seconds at);
   void LineAt(platform::Seconds at, std::string line);
+  // The sysop breaks in (F10) at `at`.
+  void SysopEntersAt(platform::Seconds at);
 
   void Locate(int row, int column) override;
   void WriteChar(char c, int colour) override;
@@ -66,6 +68,7 @@ class FakeChatSurface final : public ChatSurface {
     platform::MonoTime at;
     bool is_line;
     std::string line;
+    bool sysop_enters = false;
   };
   platform::FakeClock& clock_;
   platform::MonoTime start_;
