@@ -10,14 +10,24 @@
 namespace gabblebox::doorio {
 namespace {
 
-// The line closed for the command, as LineClosedForShell does it; a line that
-// cannot be reopened afterwards is noted rather than thrown, since a caller
-// who hung up during the command is a carrier loss, not a failure.
+// The caller's device could not be opened for the command: he has gone.
+struct LineGone {};
+
+// The line closed for the command, as LineClosedForShell does it. A caller
+// who hung up before or during the command is a carrier loss, not a
+// failure: a device that cannot be opened for the command stops the shell
+// (LineGone), one that cannot be reopened afterwards is noted.
 class LineClosedUnlessGone final : public ShellLineSteps {
  public:
   LineClosedUnlessGone(platform::SerialLine& line, const platform::Clock& clock)
       : steps_(line, clock) {}
-  int SetAside() override { return steps_.SetAside(); }
+  int SetAside() override {
+    try {
+      return steps_.SetAside();
+    } catch (const platform::Failure&) {
+      throw LineGone{};
+    }
+  }
   void TakeBack() override {
     try {
       steps_.TakeBack();
@@ -47,10 +57,19 @@ platform::ShellExit DoorShell(Door& door, const std::string& command, const Door
                                  place.environment ? place.environment : platform::ProcessEnvironment()};
   std::optional<LineClosedUnlessGone> line_steps;
   platform::SerialLine* device = door.Remote() ? door.line->Device() : nullptr;
-  if (device != nullptr) line_steps.emplace(*device, door.clock);
+  if (device != nullptr) {
+    // A hang-up not yet noticed is found before the line is let go.
+    device->Pump();
+    if (!device->Carrier()) DoorCarrierLost(door);
+    line_steps.emplace(*device, door.clock);
+  }
 
-  const platform::ShellExit exit = RunShellWithScreenSaved(
-      command, surroundings, line_steps ? &*line_steps : nullptr);
+  platform::ShellExit exit;
+  try {
+    exit = RunShellWithScreenSaved(command, surroundings, line_steps ? &*line_steps : nullptr);
+  } catch (const LineGone&) {
+    DoorCarrierLost(door);
+  }
   if (line_steps && line_steps->gone) DoorCarrierLost(door);
   DoorCheckSignals(door);
   if (door.Remote() && !door.line->Carrier()) DoorCarrierLost(door);
