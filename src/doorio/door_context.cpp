@@ -29,6 +29,11 @@ void Door::AboutToWait() {
   if (renderer != nullptr) renderer->Refresh();
 }
 
+platform::PollEnd DoorPoll(Door& door, std::span<platform::PollFd> fds, platform::MonoTime deadline) {
+  if (door.hooks.poll) return door.hooks.poll(door, fds, deadline);
+  return platform::PollWait(door.clock, fds, deadline);
+}
+
 void DoorClose(Door& door) {
   if (door.hooks.close) door.hooks.close(door);
   throw DoorClosed();

@@ -4,6 +4,7 @@
 // line, the sysop's terminal). Every library operation takes it.
 
 #include <functional>
+#include <span>
 
 #include "doorio/caller_record.h"
 #include "doorio/door_config.h"
@@ -14,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/local_keyboard.h"
+#include "platform/poll_wait.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 
@@ -42,6 +44,10 @@ struct DoorHooks {
   // The More and Press-any-key prompts of "@MORE@" and "@WAIT@".
   std::function<void(Door&)> more_prompt;
   std::function<void(Door&)> wait_prompt;
+  // How a wait sleeps when there is no line to wait on (a local session):
+  // empty, in platform::PollWait. Tests put a fake clock's move here.
+  std::function<platform::PollEnd(Door&, std::span<platform::PollFd>, platform::MonoTime deadline)>
+      poll;
 };
 
 // The session ended by DoorClose while no closing code is installed.
@@ -79,6 +85,10 @@ class Door {
   // The local window operations act on the current window.
   int Window() const { return screen.CurrentWindow(); }
 };
+
+// Sleeps in poll() on `fds` up to the deadline: through the poll hook when
+// one is installed, else PollWait on the door's clock.
+platform::PollEnd DoorPoll(Door& door, std::span<platform::PollFd> fds, platform::MonoTime deadline);
 
 // Ends the session: runs the close hook, and throws DoorClosed should it
 // return.

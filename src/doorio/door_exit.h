@@ -1,7 +1,9 @@
 #pragma once
-// The library ending the program by itself (usage errors, a missing drop
-// file): the message has already been shown on the local console; the
-// program's main catches this and exits with the status.
+// The library ending the program by itself: DoorClose at the end of every
+// session, usage errors, a missing drop file, a port that cannot be opened.
+// Any message has already been shown on the local console; the program's
+// main catches this and exits with the status. A host's failure hook must
+// let it pass (catch it first and rethrow), or the close would start again.
 
 #include "platform/failure.h"
 
@@ -18,7 +20,10 @@ class DoorExit : public platform::Failure {
 };
 
 // Exit statuses of the library's own ends.
-inline constexpr int kExitUsage = 2;         // no or a wrong configuration file name
+inline constexpr int kExitClosed = 0;        // the session ended through DoorClose
+inline constexpr int kExitUsage = 1;         // no or a wrong configuration file name
 inline constexpr int kExitMissingFile = 1;   // configuration or drop file not found
+inline constexpr int kExitPortError = 1;     // the serial port could not be set up or opened
+inline constexpr int kExitWriteBackFailed = 1;  // closed, but the drop file could not be written back
 
 }  // namespace gabblebox::doorio

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "doorio/door_signals.h"
 #include "doorio/pc_colours.h"
 
 namespace gabblebox::doorio {
@@ -24,7 +25,10 @@ void WaitForRoom(Door& door, std::size_t bytes) {
     request.deadline = door.clock.Monotonic() + kRoomWaitPass;
     request.until_input = false;
     request.until_output_room = bytes;
-    if (door.line->Wait(door.clock, request) == LineWaitEnd::kCarrierLost) DoorCarrierLost(door);
+    request.signal_fd = DoorSignalFd(door);
+    const LineWaitEnd end = door.line->Wait(door.clock, request);
+    if (end == LineWaitEnd::kCarrierLost) DoorCarrierLost(door);
+    if (end == LineWaitEnd::kSignal) DoorCheckSignals(door);
     CheckCarrier(door);
   }
 }
@@ -32,6 +36,8 @@ void WaitForRoom(Door& door, std::size_t bytes) {
 }  // namespace
 
 void DoorSendRaw(Door& door, std::string_view text) {
+  // Every output call passes here, local or not: the place to act on a signal.
+  DoorCheckSignals(door);
   if (!door.Remote()) return;
   CheckCarrier(door);
   do {

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace gabblebox::platform {
+class SignalWatch;
+}
+
 namespace gabblebox::doorio {
 
 struct DoorSession {
@@ -34,6 +38,12 @@ struct DoorSession {
 
   bool carrier_lost = false;     // set by the carrier-loss handling and the sysop's F8
   bool close_notice = false;     // the host asked for the close notice
+
+  // Closing and signals (DoorClose, DoorDelay, the signal checks).
+  platform::SignalWatch* signals = nullptr;  // the process's signal watch, or none
+  bool closing = false;                // DoorClose's closing steps have begun
+  bool close_by_signal = false;        // SIGTERM or SIGINT: close in order, no close notice
+  bool dropfile_written_back = false;  // the write-back is done once
 
   // Input state.
   std::string echo_mask;                 // shown instead of each typed character when not empty

@@ -36,6 +36,9 @@ class RemoteLine {
   // Sleeps until the request is met, a key is typed, the carrier is lost or
   // the deadline passes (platform::SerialLine::Wait's rules).
   virtual LineWaitEnd Wait(const platform::Clock& clock, const LineWait& request) = 0;
+  // The serial device under the line, for the steps that close it (the
+  // door's close and shell); none for a line in memory.
+  virtual platform::SerialLine* Device() { return nullptr; }
 };
 
 // The caller's serial line (or pty).
@@ -51,6 +54,7 @@ class SerialRemoteLine final : public RemoteLine {
   LineWaitEnd Wait(const platform::Clock& clock, const LineWait& request) override {
     return line_.Wait(clock, request);
   }
+  platform::SerialLine* Device() override { return &line_; }
 
  private:
   platform::SerialLine& line_;

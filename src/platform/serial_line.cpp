@@ -270,9 +270,10 @@ LineWaitEnd SerialLine::Wait(const Clock& clock, const LineWait& request) {
         cut_short = true;
       }
     }
-    std::array<PollFd, 2> fds{PollEntry(), PollFd{request.keyboard_fd}};
+    std::array<PollFd, 3> fds{PollEntry(), PollFd{request.keyboard_fd}, PollFd{request.signal_fd}};
     const PollEnd end = PollWait(clock, fds, until);
     AfterPoll(fds[0]);
+    if (fds[2].readable) return LineWaitEnd::kSignal;
     if (fds[1].hung_up) return LineWaitEnd::kKeyboardGone;
     if (fds[1].readable) return LineWaitEnd::kKeyboard;
     if (end == PollEnd::kDeadline && !cut_short) {

@@ -37,9 +37,11 @@ struct LineWait {
   int keyboard_fd = -1;              // the local keyboard, or -1
   bool until_input = true;           // end once the caller's bytes are waiting
   std::size_t until_output_room = 0; // end once this many bytes fit in the output ring (0: no)
+  int signal_fd = -1;                // the signal watch's fd (SignalWatch::Fd), or -1
 };
 
-enum class LineWaitEnd { kInput, kKeyboard, kKeyboardGone, kOutputRoom, kCarrierLost, kDeadline };
+// kSignal: the signal fd is readable; the wait ends so the door can act on it.
+enum class LineWaitEnd { kInput, kKeyboard, kKeyboardGone, kOutputRoom, kCarrierLost, kDeadline, kSignal };
 
 class SerialLine {
  public:
@@ -106,8 +108,8 @@ class SerialLine {
   // Takes the poll's result: a hang-up is a carrier loss; then pumps.
   void AfterPoll(const PollFd& result);
 
-  // Sleeps until the request is met, the keyboard has a key, the carrier is
-  // lost or the deadline passes; the line is pumped throughout. Where the
+  // Sleeps until the request is met, the keyboard has a key, a signal has
+  // come, the carrier is lost or the deadline passes; the line is pumped throughout. Where the
   // device has modem lines the sleep is cut into short pieces so that a DCD
   // drop the kernel does not report is still seen. Bytes already received are
   // reported (kInput) before a carrier loss, so nothing the caller sent before

@@ -1,0 +1,38 @@
+#pragma once
+// The close notice: DoorClose's word to the host program that the door was
+// about to close because the carrier was lost (the session is local by then)
+// or because the sysop pressed F8 at one of the library's prompts (the
+// session stays remote). It is thrown out of the library call in progress,
+// which is abandoned; the host's failure hook catches it, and the host then
+// repeats the call it was making. The carrier-lost flag is clear by then, so
+// a later DoorClose closes without a notice.
+
+#include <functional>
+
+#include "platform/failure.h"
+
+namespace gabblebox::doorio {
+
+class CloseNotice : public platform::Failure {
+ public:
+  static constexpr int kCode = 255;
+  CloseNotice() : platform::Failure("close notice") {}
+  int code() const { return kCode; }
+};
+
+// Runs a host step; when the close notice comes out of it, runs `on_notice`
+// (once per notice) and repeats the step from its start. Every other
+// exception goes on.
+inline void RepeatAfterCloseNotice(const std::function<void()>& step,
+                                   const std::function<void(const CloseNotice&)>& on_notice) {
+  for (;;) {
+    try {
+      step();
+      return;
+    } catch (const CloseNotice& notice) {
+      on_notice(notice);
+    }
+  }
+}
+
+}  // namespace gabblebox::doorio

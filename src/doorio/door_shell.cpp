@@ -1,0 +1,79 @@
+#include "doorio/door_shell.h"
+
+#include <optional>
+
+#include "doorio/door_line.h"
+#include "doorio/door_signals.h"
+#include "doorio/screen_saved_shell.h"
+#include "platform/failure.h"
+
+namespace gabblebox::doorio {
+namespace {
+
+// The caller's device could not be opened for the command: he has gone.
+struct LineGone {};
+
+// The line closed for the command, as LineClosedForShell does it. A caller
+// who hung up before or during the command is a carrier loss, not a
+// failure: a device that cannot be opened for the command stops the shell
+// (LineGone), one that cannot be reopened afterwards is noted.
+class LineClosedUnlessGone final : public ShellLineSteps {
+ public:
+  LineClosedUnlessGone(platform::SerialLine& line, const platform::Clock& clock)
+      : steps_(line, clock) {}
+  int SetAside() override {
+    try {
+      return steps_.SetAside();
+    } catch (const platform::Failure&) {
+      throw LineGone{};
+    }
+  }
+  void TakeBack() override {
+    try {
+      steps_.TakeBack();
+    } catch (const platform::Failure&) {
+      gone = true;
+    }
+  }
+  bool gone = false;
+
+ private:
+  LineClosedForShell steps_;
+};
+
+}  // namespace
+
+platform::ShellExit DoorShell(Door& door, const std::string& command, const DoorShellPlace& place) {
+  // Headless, the renderer's part (handing the terminal over) is a no-op.
+  std::optional<platform::TerminalRenderer> headless;
+  platform::TerminalRenderer* renderer = door.renderer;
+  if (renderer == nullptr) renderer = &headless.emplace(door.screen, platform::TerminalOptions{-1, -1, ""});
+
+  ShellSurroundings surroundings{door.screen,
+                                 *renderer,
+                                 place.directory,
+                                 door.session.video_segment,
+                                 place.local,
+                                 place.environment ? place.environment : platform::ProcessEnvironment()};
+  std::optional<LineClosedUnlessGone> line_steps;
+  platform::SerialLine* device = door.Remote() ? door.line->Device() : nullptr;
+  if (device != nullptr) {
+    // A hang-up not yet noticed is found before the line is let go.
+    device->Pump();
+    if (!device->Carrier()) DoorCarrierLost(door);
+    line_steps.emplace(*device, door.clock);
+  }
+
+  platform::ShellExit exit;
+  try {
+    exit = RunShellWithScreenSaved(command, surroundings, line_steps ? &*line_steps : nullptr);
+  } catch (const LineGone&) {
+    DoorCarrierLost(door);
+  }
+  if (line_steps && line_steps->gone) DoorCarrierLost(door);
+  DoorCheckSignals(door);
+  if (door.Remote() && !door.line->Carrier()) DoorCarrierLost(door);
+  return exit;
+}
+
+}  // namespace gabblebox::doorio

@@ -1,0 +1,37 @@
+#include "doorio/serial_line_opener.h"
+
+#include <string>
+
+#include "doorio/caller_record.h"
+#include "doorio/door_config.h"
+#include "doorio/door_exit.h"
+#include "doorio/pc_colours.h"
+#include "platform/serial_codes.h"
+
+namespace gabblebox::doorio {
+
+void SerialLineOpener::OpenLine(const DoorConfig& config, CallerRecord& caller) {
+  const int port = static_cast<int>(caller.port_number);
+  if (config.ps2_ports) driver_.Table().UsePs2Layout();
+  if (ApplyPortOptions(driver_.Table(), port, config.irq_text, config.address_text) !=
+      platform::kSerialOk) {
+    const std::string text = "Not able to set new IRQ and Address";
+    console_.Write(text, kLightRed, true);
+    throw DoorExit(kExitPortError, text);
+  }
+  const PortSettings settings = PortSettingsFor(caller.baud_rate, config.locked_baud,
+                                                static_cast<int>(caller.data_bits));
+  if (config.locked_baud != 0) caller.baud_rate = config.locked_baud;
+  int code = driver_.Open(port, settings);
+  if (code == platform::kSerialOk) code = driver_.Line().SetClearToSend(true);
+  if (code != platform::kSerialOk) {
+    driver_.Close();
+    const std::string text = OpenErrorText(code);
+    console_.Write(text, kLightRed, true);
+    // The device and the reason go with the exception, for a log.
+    const std::string& reason = driver_.Line().OpenFailure();
+    throw DoorExit(kExitPortError, reason.empty() ? text : text + " (" + reason + ")");
+  }
+}
+
+}  // namespace gabblebox::doorio
