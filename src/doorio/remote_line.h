@@ -36,6 +36,9 @@ class RemoteLine {
   // Sleeps until the request is met, a key is typed, the carrier is lost or
   // the deadline passes (platform::SerialLine::Wait's rules).
   virtual LineWaitEnd Wait(const platform::Clock& clock, const LineWait& request) = 0;
+  // The serial line underneath, for the steps that hold or close the device
+  // around a shell; null for a line that is not a device.
+  virtual platform::SerialLine* Serial() { return nullptr; }
 };
 
 // The caller's serial line (or pty).
@@ -51,6 +54,7 @@ class SerialRemoteLine final : public RemoteLine {
   LineWaitEnd Wait(const platform::Clock& clock, const LineWait& request) override {
     return line_.Wait(clock, request);
   }
+  platform::SerialLine* Serial() override { return &line_; }
 
  private:
   platform::SerialLine& line_;
