@@ -34,6 +34,7 @@ InputFixture::InputFixture() : start(clock.Monotonic()) {
   door.config.sysop_full_name = "Sam Sysop";
   door.session.accepted_characters = AllCharactersButNul();
   door.session.chat_characters = AllCharactersButNul();
+  door.session.missing_file_text = "File not found - Please report to sysop!";
   line.AdvanceOnWait(&clock, std::chrono::seconds(1));
   InstallInputHooks(door);
 }
