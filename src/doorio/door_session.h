@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/serial_device_path.h"
+#include "platform/shell_process.h"
+
 namespace gabblebox::platform {
 class SignalWatch;
 }
@@ -51,6 +54,17 @@ struct DoorSession {
   std::string accepted_characters;       // what DoorInput takes: every character 1-255
   std::string chat_characters;           // the same set during a sysop chat
   std::string missing_file_text;         // shown by DoorShowFile for a missing file
+
+  // DoorInput, the key reads, the time warnings and the sysop's shell.
+  std::string last_input;        // the last DoorInkey, DoorRemoteKey or DoorInput result
+  // 1: the next DoorInput ends without its line end and sets this back to 0.
+  int no_line_end = 0;
+  int warning_level = 0;         // last time warning: 0 none, 5, 3, 1, 99 after time up
+  // Where the sysop's shell (F5) runs: the sysop's terminal, the directory of
+  // the screen file, and the environment for $SHELL (empty: the process's).
+  platform::ShellStreams sysop_shell_streams;
+  std::string sysop_shell_directory = ".";
+  platform::EnvironmentLookup sysop_shell_environment;
 
   // The three texts DoorUtility works through ("@FIRST@" uses "NAME").
   std::string utility_command;

@@ -37,6 +37,13 @@ void MemoryRemoteLine::CallerReads(std::size_t count) {
   queued_.erase(0, n);
 }
 
+void MemoryRemoteLine::TypeWhatIsDue() {
+  while (!scheduled_.empty() && scheduled_.front().when <= clock_->Monotonic()) {
+    typed_ += scheduled_.front().bytes;
+    scheduled_.pop_front();
+  }
+}
+
 LineWaitEnd MemoryRemoteLine::Wait(const platform::Clock& clock, const LineWait& request) {
   if (++waits > max_waits) throw std::logic_error("MemoryRemoteLine: waited without end");
   auto check = [&]() -> std::optional<LineWaitEnd> {
@@ -47,10 +54,16 @@ LineWaitEnd MemoryRemoteLine::Wait(const platform::Clock& clock, const LineWait&
     }
     return std::nullopt;
   };
+  if (clock_) TypeWhatIsDue();
   if (auto end = check()) return *end;
   if (reader_ != kReadsAtOnce) CallerReads(reader_);
   if (waits == hang_up_on_wait_) carrier_ = false;
-  if (clock_) clock_->AdvanceTo(std::min(clock.Monotonic() + wait_step_, request.deadline));
+  if (clock_) {
+    platform::MonoTime until = std::min(clock.Monotonic() + wait_step_, request.deadline);
+    if (!scheduled_.empty()) until = std::min(until, scheduled_.front().when);
+    clock_->AdvanceTo(until);
+    TypeWhatIsDue();
+  }
   if (auto end = check()) return *end;
   // Short of the deadline too: the caller loops, as after a real wait cut short.
   return LineWaitEnd::kDeadline;

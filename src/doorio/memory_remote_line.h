@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,12 @@ class MemoryRemoteLine final : public RemoteLine {
   void HangUpOnWait(std::uint64_t n) { hang_up_on_wait_ = waits + n; }
   // Bytes the caller types.
   void Type(std::string_view bytes) { typed_ += bytes; }
+  // Bytes the caller types once the wait clock (AdvanceOnWait) reaches
+  // `when`; a wait ends there at the latest, so a door waiting for a key
+  // jumps straight to the next one.
+  void TypeAt(platform::MonoTime when, std::string_view bytes) {
+    scheduled_.push_back({when, std::string(bytes)});
+  }
   // Bytes queued but not yet read by the caller.
   const std::string& Queued() const { return queued_; }
   // Every byte the caller has read or will read, in order.
@@ -58,6 +65,14 @@ class MemoryRemoteLine final : public RemoteLine {
 
  private:
   void CallerReads(std::size_t count);
+  // Moves the scheduled typing that is due into what the caller has typed.
+  void TypeWhatIsDue();
+
+  struct Scheduled {
+    platform::MonoTime when;
+    std::string bytes;
+  };
+  std::deque<Scheduled> scheduled_;  // in the order given; each waits for the one before
 
   std::string queued_;
   std::string typed_;

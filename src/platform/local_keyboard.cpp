@@ -6,6 +6,10 @@
 #include <curses.h>
 #include <poll.h>
 
+#include <array>
+
+#include "platform/poll_wait.h"
+
 namespace gabblebox::platform {
 
 void LocalKeyboard::Drain() {
@@ -51,6 +55,12 @@ std::string LocalKeyboard::ReadKey() {
     keys_.pop_front();
   }
   return key;
+}
+
+void LocalKeyboard::Wait(const Clock& clock, MonoTime deadline) {
+  if (KeyWaiting()) return;
+  std::array<PollFd, 1> fds{PollFd{Fd()}};
+  PollWait(clock, fds, deadline);
 }
 
 }  // namespace gabblebox::platform

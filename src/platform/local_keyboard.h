@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_renderer.h"
 
@@ -15,16 +16,24 @@ namespace gabblebox::platform {
 class LocalKeyboard {
  public:
   explicit LocalKeyboard(TerminalRenderer& terminal) : terminal_(terminal) {}
+  virtual ~LocalKeyboard() = default;
+  LocalKeyboard(const LocalKeyboard&) = delete;
+  LocalKeyboard& operator=(const LocalKeyboard&) = delete;
 
   // The next key without waiting: one byte, or two (0 and the scan code) for
   // an extended key; empty when none has been typed.
-  std::string ReadKey();
+  virtual std::string ReadKey();
   // A key is waiting (reads what the terminal has delivered so far).
-  bool KeyWaiting();
+  virtual bool KeyWaiting();
 
   // The descriptor to include in a poll() while waiting for a key; -1 when
   // there is nothing to wait for (headless, or the terminal hung up).
-  int Fd() const { return closed_ ? -1 : terminal_.InputFd(); }
+  virtual int Fd() const { return closed_ ? -1 : terminal_.InputFd(); }
+
+  // Sleeps in poll() until a key may be there or the deadline passes; with
+  // no descriptor it simply sleeps to the deadline. The wait of a door that
+  // has no caller's line to wait on.
+  virtual void Wait(const Clock& clock, MonoTime deadline);
 
  private:
   void Drain();

@@ -1,0 +1,81 @@
+#include "doorio/sysop_keys.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "doorio/door_output.h"
+#include "doorio/pc_colours.h"
+#include "doorio/screen_saved_shell.h"
+#include "doorio/status_line.h"
+
+namespace gabblebox::doorio {
+namespace {
+
+constexpr float kFlagOn = -1;
+
+void Toggle(float& flag) { flag = flag == 0 ? kFlagOn : 0; }
+
+}  // namespace
+
+void DoorSysopShell(Door& door) {
+  DoorNewLines(door, 2);
+  DoorWrite(door, "Sysop has exited to DOS, please wait...", false, 1, kLightCyan);
+
+  // A headless door still needs a renderer to suspend and resume.
+  std::optional<platform::TerminalRenderer> headless;
+  platform::TerminalRenderer* renderer = door.renderer;
+  if (renderer == nullptr) renderer = &headless.emplace(door.screen, platform::TerminalOptions{-1, -1, ""});
+
+  DoorSession& s = door.session;
+  ShellSurroundings surroundings{door.screen,
+                                 *renderer,
+                                 s.sysop_shell_directory,
+                                 s.video_segment,
+                                 s.sysop_shell_streams,
+                                 s.sysop_shell_environment ? s.sysop_shell_environment
+                                                           : platform::ProcessEnvironment()};
+  std::unique_ptr<ShellLineSteps> held;
+  if (door.Remote() && door.line->Device() != nullptr) {
+    held = std::make_unique<LineHeldForShell>(*door.line->Device());
+  }
+  RunShellWithScreenSaved("", surroundings, held.get());
+
+  DoorNewLines(door, 2);
+  DoorWrite(door, "Thank you for waiting!", false, 1, kLightCyan);
+}
+
+void DoorSysopKey(Door& door, std::string_view key, platform::MonoTime& deadline) {
+  if (key.size() < 2 || key[0] != '\0') return;
+  CallerRecord& c = door.caller;
+  switch (key[1]) {
+    case kKeyF3: Toggle(c.printer); break;
+    case kKeyF4: Toggle(c.page_bell); break;
+    case kKeyF7: Toggle(c.caller_alarm); break;
+    case kKeyAltX:
+      Toggle(c.sysop_exit);
+      c.sysop_next = 0;
+      break;
+    case kKeyAltN:
+      Toggle(c.sysop_next);
+      c.sysop_exit = 0;
+      break;
+    case kKeyF5:
+      DoorSysopShell(door);
+      deadline = door.clock.Monotonic() +
+                 std::chrono::duration_cast<std::chrono::nanoseconds>(
+                     platform::Seconds(door.session.inactivity_limit_seconds));
+      return;
+    case kKeyF8:
+      DoorNewLines(door, 3);
+      DoorWrite(door, "Sysop requested you return to " + door.config.board_name + "...", true, 1,
+                kLightRed);
+      door.session.carrier_lost = true;
+      DoorClose(door);
+    default:
+      return;
+  }
+  DoorStatusLine(door);
+}
+
+}  // namespace gabblebox::doorio
