@@ -57,9 +57,9 @@ std::string LocalKeyboard::ReadKey() {
   return key;
 }
 
-void LocalKeyboard::Wait(const Clock& clock, MonoTime deadline) {
+void LocalKeyboard::Wait(const Clock& clock, MonoTime deadline, int also_fd) {
   if (KeyWaiting()) return;
-  std::array<PollFd, 1> fds{PollFd{Fd()}};
+  std::array<PollFd, 2> fds{PollFd{Fd()}, PollFd{also_fd}};
   PollWait(clock, fds, deadline);
 }
 

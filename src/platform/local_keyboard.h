@@ -30,10 +30,10 @@ class LocalKeyboard {
   // there is nothing to wait for (headless, or the terminal hung up).
   virtual int Fd() const { return closed_ ? -1 : terminal_.InputFd(); }
 
-  // Sleeps in poll() until a key may be there or the deadline passes; with
-  // no descriptor it simply sleeps to the deadline. The wait of a door that
-  // has no caller's line to wait on.
-  virtual void Wait(const Clock& clock, MonoTime deadline);
+  // Sleeps in poll() until a key may be there, `also_fd` (when not -1) is
+  // readable, or the deadline passes; with no descriptor it simply sleeps to
+  // the deadline. The wait of a door that has no caller's line to wait on.
+  virtual void Wait(const Clock& clock, MonoTime deadline, int also_fd = -1);
 
  private:
   void Drain();

@@ -22,7 +22,7 @@ std::string ScriptedKeyboard::ReadKey() {
   return key;
 }
 
-void ScriptedKeyboard::Wait(const platform::Clock&, platform::MonoTime deadline) {
+void ScriptedKeyboard::Wait(const platform::Clock&, platform::MonoTime deadline, int) {
   if (++waits > 100000) throw std::logic_error("ScriptedKeyboard: waited without end");
   platform::MonoTime until = deadline;
   if (!keys_.empty()) until = std::min(until, keys_.front().at);

@@ -26,7 +26,7 @@ class ScriptedKeyboard final : public platform::LocalKeyboard {
   std::string ReadKey() override;
   bool KeyWaiting() override;
   int Fd() const override { return -1; }
-  void Wait(const platform::Clock& clock, platform::MonoTime deadline) override;
+  void Wait(const platform::Clock& clock, platform::MonoTime deadline, int also_fd = -1) override;
 
   int waits = 0;
 

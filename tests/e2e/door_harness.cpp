@@ -5,6 +5,7 @@
 //
 //   door_harness CONFIGFILE [OPTION WORDS...]
 //   DOOR_HARNESS_PAUSE=N  pauses N seconds mid-session (default 1)
+//   DOOR_HARNESS_PROMPT=1 asks the caller's name first and shows the answer
 
 #include <cstdlib>
 #include <iostream>
@@ -16,9 +17,11 @@
 #include "doorio/door_context.h"
 #include "doorio/door_delay.h"
 #include "doorio/door_exit.h"
+#include "doorio/door_input.h"
 #include "doorio/door_open.h"
 #include "doorio/door_output.h"
 #include "doorio/local_console.h"
+#include "doorio/paging_prompts.h"
 #include "doorio/port_driver.h"
 #include "doorio/serial_line_opener.h"
 #include "platform/clock.h"
@@ -60,6 +63,7 @@ int Run(int argc, char** argv, platform::TextScreen& screen) {
   doorio::Door door(start, doorio::DoorDevices{screen, clock, local ? nullptr : &remote});
   door.session.signals = &signals;
   doorio::InstallDoorClose(door);
+  doorio::InstallInputHooks(door);
   door.session.close_notice = true;
 
   auto on_notice = [&](const doorio::CloseNotice&) {
@@ -68,6 +72,14 @@ int Run(int argc, char** argv, platform::TextScreen& screen) {
   doorio::RepeatAfterCloseNotice(
       [&] { doorio::DoorWrite(door, "Hello @USER@, welcome to @BOARDNAME@.", false, 1, 14); },
       on_notice);
+  const char* prompt = std::getenv("DOOR_HARNESS_PROMPT");
+  if (prompt != nullptr && std::string(prompt) == "1") {
+    std::string name;
+    doorio::RepeatAfterCloseNotice([&] { name = doorio::DoorInput(door, "Your name? ", 0, 20, 14); },
+                                   on_notice);
+    doorio::RepeatAfterCloseNotice([&] { doorio::DoorWrite(door, "You said: " + name, false, 1, 14); },
+                                   on_notice);
+  }
   const int pause = PauseSeconds();
   for (int i = 0; i < pause; ++i) {
     doorio::RepeatAfterCloseNotice(

@@ -70,7 +70,7 @@ class DoorOnPty : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void Start(const std::string& device, int pause_seconds) {
+  void Start(const std::string& device, int pause_seconds, bool prompt = false) {
     int out[2];
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
     child_ = ::fork();
@@ -80,6 +80,7 @@ class DoorOnPty : public ::testing::Test {
       ::dup2(out[1], 2);
       ::setenv("NATTERPORT_COM1", device.c_str(), 1);
       ::setenv("DOOR_HARNESS_PAUSE", std::to_string(pause_seconds).c_str(), 1);
+      if (prompt) ::setenv("DOOR_HARNESS_PROMPT", "1", 1);
       ::execl(GABBLEBOX_DOOR_HARNESS, "door_harness", config_.c_str(), "DOORSYS", nullptr);
       ::_exit(127);
     }
@@ -177,6 +178,42 @@ TEST_F(DoorOnPty, SigtermClosesInOrder) {
   termios after{};
   ASSERT_EQ(::tcgetattr(master_, &after), 0);
   EXPECT_EQ(after.c_lflag & (ECHO | ICANON), before_.c_lflag & (ECHO | ICANON));
+}
+
+TEST_F(DoorOnPty, ThePromptEchoesTheCallersKeysAndTakesTheLine) {
+  Start(slave_, 0, true);
+  CallerReadsUntil("Your name? ");
+  ASSERT_EQ(::write(master_, "Bob\r", 4), 4);
+  const std::string saw = CallerReadsUntil("Please wait");
+  const auto prompt = saw.find("Your name? ");
+  EXPECT_NE(saw.find("Bob", prompt), std::string::npos);  // echoed as typed
+  EXPECT_NE(saw.find("You said: Bob"), std::string::npos);
+  EXPECT_EQ(WaitForExit(10s), 0);
+}
+
+// A caller who hangs up, or a board that ends the door, while the door waits
+// at a prompt: the wait must notice, not sit there until the inactivity limit.
+TEST_F(DoorOnPty, AHangUpAtAPromptEndsTheDoorWithinFiveSeconds) {
+  const ino_t old_inode = InodeOf(dropfile_);
+  Start(slave_, 0, true);
+  CallerReadsUntil("Your name? ");
+  ::close(master_);
+  master_ = -1;
+  const auto hung_up = Clock::now();
+  EXPECT_EQ(WaitForExit(5s), 0);
+  EXPECT_LT(Clock::now() - hung_up, 5s);
+  EXPECT_NE(DoorOutput().find("Carrier Dropped..."), std::string::npos);
+  EXPECT_NE(InodeOf(dropfile_), old_inode);
+}
+
+TEST_F(DoorOnPty, SigtermAtAPromptClosesInOrder) {
+  const ino_t old_inode = InodeOf(dropfile_);
+  Start(slave_, 0, true);
+  CallerReadsUntil("Your name? ");
+  ASSERT_EQ(::kill(child_, SIGTERM), 0);
+  EXPECT_NE(CallerReadsUntil("Please wait", 10s).find("Returning you to The Night Owl"), std::string::npos);
+  EXPECT_EQ(WaitForExit(10s), 0);
+  EXPECT_NE(InodeOf(dropfile_), old_inode);
 }
 
 TEST_F(DoorOnPty, APortThatCannotBeOpenedEndsWithStatusOne) {
