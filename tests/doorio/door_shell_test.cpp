@@ -13,6 +13,7 @@
 #include "doorio/port_driver.h"
 #include "doorio/test_support.h"
 #include "platform/files.h"
+#include "pty_pair.h"
 
 namespace gabblebox::doorio {
 namespace {
@@ -57,27 +58,18 @@ TEST(DoorShell, ALocalSessionRunsTheCommandWithTheScreenSavedAndRestored) {
 class DoorShellOnPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    char name[128];
-    ASSERT_EQ(ptsname_r(master_, name, sizeof name), 0);
-    driver_.emplace([slave = std::string(name)](const std::string&) -> std::optional<std::string> {
+    driver_.emplace([slave = pty_.SlavePath()](const std::string&) -> std::optional<std::string> {
       return slave;
     });
     ASSERT_EQ(driver_->Open(1, {2400, 0, 1, 8}), platform::kSerialOk);
     remote_.emplace(driver_->Line());
     f_.door.line = &*remote_;  // the fixture's door on the real line
   }
-  void TearDown() override {
-    if (master_ >= 0) ::close(master_);
-  }
   std::string ReadMaster() {
     std::string got;
     char buf[256];
-    while (::poll(std::array<pollfd, 1>{pollfd{master_, POLLIN, 0}}.data(), 1, 2000) > 0) {
-      const ssize_t n = ::read(master_, buf, sizeof buf);
+    while (::poll(std::array<pollfd, 1>{pollfd{pty_.MasterFd(), POLLIN, 0}}.data(), 1, 2000) > 0) {
+      const ssize_t n = ::read(pty_.MasterFd(), buf, sizeof buf);
       if (n <= 0) break;
       got.append(buf, static_cast<std::size_t>(n));
       if (got.find('\n') != std::string::npos) break;
@@ -85,7 +77,7 @@ class DoorShellOnPty : public ::testing::Test {
     return got;
   }
 
-  int master_ = -1;
+  platform::PtyPair pty_;
   std::optional<PortDriver> driver_;
   std::optional<SerialRemoteLine> remote_;
   testing::DoorFixture f_;
@@ -102,8 +94,7 @@ TEST_F(DoorShellOnPty, TheCommandTalksToTheCallerAndTheLineComesBack) {
 
 TEST_F(DoorShellOnPty, ACallerWhoHasHungUpIsACarrierLossAndTheCommandDoesNotRun) {
   ShellPlace local;
-  ::close(master_);
-  master_ = -1;
+  pty_.CloseMaster();
   const std::string probe = local.dir.path() + "/ran";
   EXPECT_THROW(DoorShell(f_.door, "touch '" + probe + "'", local.place), ClosedForTest);
   EXPECT_TRUE(f_.door.session.carrier_lost);

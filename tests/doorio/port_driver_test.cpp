@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/serial_codes.h"
+#include "pty_pair.h"
 
 namespace gabblebox::doorio {
 namespace {
@@ -13,27 +14,15 @@ namespace {
 // A pty whose slave the environment names as COM2.
 class PortDriverOnPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    char name[128];
-    ASSERT_EQ(ptsname_r(master_, name, sizeof name), 0);
-    slave_ = name;
-  }
-  void TearDown() override { close(master_); }
-
   platform::EnvironmentLookup Environment() const {
-    return [slave = slave_](const std::string& name) -> std::optional<std::string> {
+    return [slave = pty_.SlavePath()](const std::string& name) -> std::optional<std::string> {
       if (name == "NATTERPORT_COM2") return slave;
       if (name == "NATTERPORT_COM3") return "/nonexistent/tty";
       return std::nullopt;
     };
   }
 
-  int master_ = -1;
-  std::string slave_;
+  platform::PtyPair pty_;
 };
 
 TEST_F(PortDriverOnPty, OpensTheNamedDeviceWithTheCodesSettings) {
@@ -41,7 +30,7 @@ TEST_F(PortDriverOnPty, OpensTheNamedDeviceWithTheCodesSettings) {
   ASSERT_EQ(driver.Open(2, PortSettingsFor(38400, 0, 7)), platform::kSerialOk);
   EXPECT_EQ(driver.Port(), 2);
   EXPECT_EQ(driver.Settings(), (PortSettings{-384, 2, 1, 7}));
-  EXPECT_EQ(driver.Line().Path(), slave_);
+  EXPECT_EQ(driver.Line().Path(), pty_.SlavePath());
   EXPECT_EQ(driver.Line().Settings(), (platform::LineSettings{38400, 2, 1, 7}));
   EXPECT_TRUE(driver.Line().Carrier());
   driver.Close();

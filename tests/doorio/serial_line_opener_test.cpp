@@ -12,6 +12,7 @@
 #include "doorio/door_config.h"
 #include "doorio/door_exit.h"
 #include "doorio/test_support.h"
+#include "pty_pair.h"
 
 namespace gabblebox::doorio {
 namespace {
@@ -20,27 +21,15 @@ using testing::RecordingConsole;
 
 class LineOpenerOnPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    char name[128];
-    ASSERT_EQ(ptsname_r(master_, name, sizeof name), 0);
-    slave_ = name;
-  }
-  void TearDown() override { close(master_); }
-
   PortDriver Driver() const {
-    return PortDriver([slave = slave_](const std::string& name) -> std::optional<std::string> {
+    return PortDriver([slave = pty_.SlavePath()](const std::string& name) -> std::optional<std::string> {
       if (name == "NATTERPORT_COM2") return slave;
       if (name == "NATTERPORT_COM9") return "/nonexistent/tty";
       return std::nullopt;
     });
   }
 
-  int master_ = -1;
-  std::string slave_;
+  platform::PtyPair pty_;
 };
 
 TEST_F(LineOpenerOnPty, OpensThePortWithTheLockedRateAndClearToSend) {

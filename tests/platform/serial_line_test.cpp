@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/pty_pair.h"
+#include "pty_pair.h"
 #include "platform/serial_device_path.h"
 #include "platform/serial_termios.h"
 
