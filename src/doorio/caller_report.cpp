@@ -1,8 +1,9 @@
 #include "doorio/caller_report.h"
 
-#include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
+#include <type_traits>
 
 #include "doorio/text_items.h"
 
@@ -27,15 +28,15 @@ std::string Text(std::string_view s) {
   return out;
 }
 
-// Plain decimal: whole numbers without a point.
-std::string Number(double v) {
-  char buffer[64];
-  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
-    std::snprintf(buffer, sizeof buffer, "%.0f", v == 0 ? 0.0 : v);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%.16g", v);
-  }
-  return buffer;
+// Plain decimal, never an exponent: whole numbers without a point, and a
+// fraction with the fewest digits that give the stored value back in the
+// field's own precision (a 32-bit real's 0.1 shows as 0.1).
+template <typename Real>
+std::string Number(Real v) {
+  if (v == 0) v = 0;  // no "-0"
+  char buffer[512];   // room for any double in fixed notation
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+  return std::string(buffer, end.ptr);
 }
 
 }  // namespace
@@ -48,7 +49,13 @@ std::string CallerReport(const DoorConfig& config, const CallerRecord& c) {
     out += Text(value);
     out += '\n';
   };
-  auto number = [&](const char* name, double value) { text(name, Number(value)); };
+  auto number = [&](const char* name, auto value) {
+    if constexpr (std::is_floating_point_v<decltype(value)>) {
+      text(name, Number(value));
+    } else {
+      text(name, Number(static_cast<double>(value)));
+    }
+  };
 
   text("config_file", config.config_file);
   text("dropfile_path", config.dropfile_path);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "doorio/caller_report.h"
 #include "doorio/test_support.h"
 #include "platform/files.h"
 
@@ -145,6 +146,23 @@ TEST_F(DoorCheckTest, WriteBackRewritesTheDropFileAsTheDoorsClose) {
     return report.erase(report.find("time_on: "), 15);
   };
   EXPECT_EQ(without_time(again.out), without_time(run.out));
+}
+
+// Whatever a drop file holds, the report's numbers stay plain decimal: no
+// exponent for huge or tiny values, and 32-bit reals without the noise
+// digits of their widening.
+TEST(CallerReportNumbers, PlainDecimalWithoutAnExponent) {
+  CallerRecord c;
+  c.downloaded_bytes = 1e20;
+  c.download_limit = 1e-7;
+  c.user_record = 0.1f;
+  c.minutes_allowed = -0.0f;
+  c.security = -5;
+  const std::string report = CallerReport(DoorConfig{}, c);
+  for (const char* line : {"downloaded_bytes: 100000000000000000000\n", "download_limit: 0.0000001\n",
+                           "user_record: 0.1\n", "minutes_allowed: 0\n", "security: -5\n"}) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  }
 }
 
 }  // namespace
