@@ -87,6 +87,13 @@ void ResponseBase::ParseSections(const SectionStarts& starts) {
         ended = true;
         break;
       }
+      // A label inside a section: its "-end-" is missing, and reading on
+      // would take the next section's entries as this one's.
+      if (const auto next = LabelNumber(item.text)) {
+        problems_.push_back({label_line_[s], "section " + Label(s) + " has no \"-end-\" before " + Label(*next)});
+        ended = true;
+        break;
+      }
       if (item.text.size() > kMaxItem) {
         problems_.push_back({item.line, "item of " + std::to_string(item.text.size()) +
                                             " characters is longer than " + std::to_string(kMaxItem)});
