@@ -22,6 +22,14 @@ constexpr std::array<int, kSectionCount> kItemsPerEntry = {
     0, 3, 2,              // ADMIT, CONTRACTIONS, WORDEQUALS
 };
 
+// A trailing partial entry, which the engine does not count.
+Problem PartialEntry(int s, const Item& first, std::size_t have, std::size_t want) {
+  return {first.line,
+          "section " + Label(s) + " ends with a partial entry (" + std::to_string(have) + " of " +
+              std::to_string(want) + " items)",
+          false};
+}
+
 bool IsCounted(int s) {
   switch (s) {
     case kBye: case kWordBusy: case kOpener: case kBeforeNone: case kTheAnswers:
@@ -87,6 +95,13 @@ void ResponseBase::ParseSections(const SectionStarts& starts) {
         ended = true;
         break;
       }
+      // A label inside a section: its "-end-" is missing, and reading on
+      // would take the next section's entries as this one's.
+      if (const auto next = LabelNumber(item.text)) {
+        problems_.push_back({label_line_[s], "section " + Label(s) + " has no \"-end-\" before " + Label(*next)});
+        ended = true;
+        break;
+      }
       if (item.text.size() > kMaxItem) {
         problems_.push_back({item.line, "item of " + std::to_string(item.text.size()) +
                                             " characters is longer than " + std::to_string(kMaxItem)});
@@ -123,9 +138,7 @@ int ResponseBase::SectionEntries(int section) const {
 
 void ResponseBase::BuildTables() {
   auto partial = [&](int s, const Item& first, std::size_t have, std::size_t want) {
-    problems_.push_back({first.line, "section " + Label(s) + " ends with a partial entry (" + std::to_string(have) +
-                                         " of " + std::to_string(want) + " items)",
-                         false});
+    problems_.push_back(PartialEntry(s, first, have, want));
   };
 
   for (int s = 0; s < kSectionCount; ++s) {
@@ -216,29 +229,7 @@ void ResponseBase::BuildTables() {
   rows_section(kCommons, kMaxCommonsRows, commons_, commons_lookup_);
   rows_section(kCoSay, kMaxCosayRows, cosay_, cosay_lookup_);
 
-  // QUESTIONS: count, question, count pairs.
-  {
-    const auto& items = items_[kQuestions];
-    std::size_t i = 0;
-    while (i < items.size()) {
-      const std::size_t left = items.size() - i;
-      const Item& count = items[i];
-      if (!IsWholeNumber(count.text)) {
-        problems_.push_back({count.line, "count \"" + std::string(count.text) + "\" is not a number", false});
-      }
-      const long n = std::max(0L, ItemNumber(count.text));
-      const std::size_t want = 2 + 2 * static_cast<std::size_t>(n);
-      if (left < want) {
-        partial(kQuestions, items[i], left, want);
-        break;
-      }
-      QuestionEntry q{items[i], items[i + 1], {}};
-      for (long k = 0; k < n; ++k) q.answers.emplace_back(items[i + 2 + 2 * k], items[i + 3 + 2 * k]);
-      most_answers_ = std::max(most_answers_, static_cast<int>(n));
-      questions_.push_back(std::move(q));
-      i += want;
-    }
-  }
+  ScanQuestions();
 
   {
     const auto& items = items_[kWordEquals];
@@ -254,6 +245,31 @@ void ResponseBase::BuildTables() {
       contractions_[{items[i].text, items[i + 1].text}].push_back(
           static_cast<std::int32_t>(contraction_replacements_.size() - 1));
     }
+  }
+}
+
+// QUESTIONS: a count n, the question, then n pairs. Sets the question count
+// (the records kept) and the most answers of any record.
+void ResponseBase::ScanQuestions() {
+  const auto& items = items_[kQuestions];
+  std::size_t i = 0;
+  while (i < items.size()) {
+    const std::size_t left = items.size() - i;
+    const Item& count = items[i];
+    if (!IsWholeNumber(count.text)) {
+      problems_.push_back({count.line, "count \"" + std::string(count.text) + "\" is not a number", false});
+    }
+    const long n = std::max(0L, ItemNumber(count.text));
+    const std::size_t want = 2 + 2 * static_cast<std::size_t>(n);
+    if (left < want) {
+      problems_.push_back(PartialEntry(kQuestions, items[i], left, want));
+      break;
+    }
+    QuestionEntry q{items[i], items[i + 1], {}};
+    for (long k = 0; k < n; ++k) q.answers.emplace_back(items[i + 2 + 2 * k], items[i + 3 + 2 * k]);
+    most_answers_ = std::max(most_answers_, static_cast<int>(n));
+    questions_.push_back(std::move(q));
+    i += want;
   }
 }
 

@@ -127,6 +127,7 @@ class ResponseBase {
   ResponseBase() = default;
   void ParseSections(const SectionStarts& starts);
   void BuildTables();
+  void ScanQuestions();
 
   std::unique_ptr<const std::string> bytes_;
   std::array<std::vector<Item>, kSectionCount> items_;

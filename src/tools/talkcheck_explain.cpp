@@ -70,9 +70,12 @@ int RunExplain(const TalkcheckOptions& options, std::istream& in, std::ostream& 
     if (!typed.empty() && typed.back() == '\r') typed.pop_back();
     CallerLine line = SplitLine(typed);
     out << "> " << typed << "\n";
-    if (line.HasWords()) ApplyWordRules(line, *base);
+    // Whether the line is answered is decided on the split, before the word
+    // rules: a word that WORDEQUALS turns into nothing still gets a reply.
+    const bool has_words = line.HasWords();
+    if (has_words) ApplyWordRules(line, *base);
     out << "normalised: " << line.normalised << "  question: " << (line.is_question ? "yes" : "no") << "\n";
-    if (!line.HasWords()) continue;
+    if (!has_words) continue;
     try {
       ChooseReply(ctx, line);
     } catch (const SessionEnd& end) {

@@ -219,6 +219,13 @@ TEST(ResponseBase, ProblemsAtLoad) {
   const auto base = ParseBase(dat);
   ASSERT_NE(base->FirstFatalProblem(), nullptr);
   EXPECT_EQ(base->FirstFatalProblem()->message, "section \"WORDEQUALS:\" has no \"-end-\"");
+  // One in the middle, which would run on into the next section.
+  std::string middle = MakeBase({{kSay, "HI,\"a\",\"b\""}});
+  middle.erase(middle.find("-end-", middle.find("SAY:")), 5);
+  const auto merged = ParseBase(middle);
+  ASSERT_NE(merged->FirstFatalProblem(), nullptr);
+  EXPECT_EQ(merged->FirstFatalProblem()->message, "section \"SAY:\" has no \"-end-\" before \"COSAY:\"");
+  EXPECT_EQ(merged->FirstFatalProblem()->line, LineAt(middle, middle.find("SAY:")));
 }
 
 TEST(ResponseBase, OpenFailsClearly) {

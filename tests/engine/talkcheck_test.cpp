@@ -92,6 +92,14 @@ TEST(Talkcheck, ExplainShowsTheAnsweringStep) {
   // Options before the verb; the same seed gives the same output.
   EXPECT_EQ(Talkcheck("--seed 4 --dir " + dir.path() + " explain", input).out, run.out);
 
+  // A word that WORDEQUALS turns into nothing: the line had words, so it is
+  // answered as the door answers it.
+  testing::TempDir emptied;
+  emptied.Write("talk.dat", testing::MakeBase({{kWordEquals, "UM,\"\""}}));
+  const ToolRun um = Talkcheck("explain --seed 1 --dir " + emptied.path(), "um\n");
+  EXPECT_NE(um.out.find("> um\nnormalised:   question: no\nstep: generic line: "), std::string::npos) << um.out;
+  EXPECT_NE(um.out.find("\nreply: Generic\n"), std::string::npos) << um.out;
+
   // The end of the session stops the run.
   const ToolRun end = Talkcheck("explain --seed 1 --dir " + dir.path(), "la la\nla la\nla la\nla la\nnever\n");
   EXPECT_NE(end.out.find("end: out of replies for a repeated line\n"), std::string::npos) << end.out;
