@@ -82,11 +82,13 @@ TypeResult Conversation::TypeMarked(std::string reply, bool busy, ReplyFrame& fr
     st.thinking_done = true;
   }
 
-  // A reply cut short types nothing more. Its typing is over too: when no
-  // busy reply followed (the sysop was in the chat), nothing else clears it,
-  // and the next reply would be taken for a busy one.
+  // A reply cut short types nothing more. Its typing and its thinking are
+  // over too: when no busy reply followed (the sysop was in the chat),
+  // nothing else clears them, and the next reply would be taken for a busy
+  // one and typed without a thinking pause.
   const auto CutShort = [&st] {
     st.typing = false;
+    st.thinking_done = false;
     return TypeResult::kCutShort;
   };
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -72,7 +72,7 @@ TEST(Conversation, LinesDuringEveryThinkingPauseKeepTheNestingBounded) {
 
 // A line cut the reply short while the sysop was in the chat, so nothing
 // answered it; when the sysop has left, the next reply is an ordinary one,
-// not a busy reply to a reply that is long gone.
+// with its own thinking pause, not a busy reply to a reply that is long gone.
 TEST(Conversation, AReplyCutShortWithTheSysopInTheChatLeavesNoBusyStateBehind) {
   Chat chat;
   chat.surface.SysopEntersAt(3.8s);
@@ -80,8 +80,12 @@ TEST(Conversation, AReplyCutShortWithTheSysopInTheChatLeavesNoBusyStateBehind) {
   EXPECT_EQ(chat.conversation->TypeReply(kLong), TypeResult::kCutShort);
   EXPECT_FALSE(chat.state.typing);
   chat.surface.sysop_in_chat = false;
+  const double asked = chat.surface.Elapsed();
+  const std::size_t written = chat.surface.write_times.size();
   chat.conversation->OnCallerLine("HELLO AGAIN");
   EXPECT_EQ(chat.state.busy_count, 0);
+  ASSERT_GT(chat.surface.write_times.size(), written);
+  EXPECT_GE(chat.surface.write_times[written] - asked, 2.01 - 1e-9);
 }
 
 TEST(Conversation, TheTenthBusyReplyEndsTheSessionExceptOnTheConsole) {
