@@ -22,7 +22,7 @@ void TimeCheck(Door& door) {
     s.time_check_suppression = "Y";
     return;
   }
-  door.caller.minutes_left = DoorTimeLeft(door.caller.end_minute, door.clock.Now());
+  door.caller.minutes_left = DoorTimeLeft(door.caller, door.clock.Now());
   if (door.hooks.time_warnings) door.hooks.time_warnings(door, door.caller.minutes_left);
 }
 

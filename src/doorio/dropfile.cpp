@@ -42,7 +42,7 @@ bool CallerIsSysop(const CallerRecord& caller, const DoorConfig& config) {
 void StartCallerClock(const DoorConfig& config, const platform::WallTime& now,
                       CallerRecord& caller) {
   caller.end_minute = static_cast<float>(now.MinuteOfDay()) + caller.minutes_allowed;
-  caller.minutes_left = DoorTimeLeft(caller.end_minute, now);
+  caller.minutes_left = DoorTimeLeft(caller, now);
   caller.time_entered = ClockText(now);
   caller.caller_is_sysop = CallerIsSysop(caller, config) ? 1 : 0;
 }

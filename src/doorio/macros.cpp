@@ -16,7 +16,7 @@ std::string Number(double v) { return NumberText(v); }
 std::string Real(float v) { return NumberText(v, 7); }
 
 float MinutesLeft(const Door& door) {
-  return DoorTimeLeft(door.caller.end_minute, door.clock.Now());
+  return DoorTimeLeft(door.caller, door.clock.Now());
 }
 
 std::string FirstInNameCase(Door& door) {

@@ -147,7 +147,7 @@ void DoorStatusLine(Door& door) {
   const int r1 = session.status_line_mode != 0 ? 23 : 24;
   const int r2 = r1 + 1;
   const platform::WallTime now = door.clock.Now();
-  const float minutes_left = DoorTimeLeft(caller.end_minute, now);
+  const float minutes_left = DoorTimeLeft(caller, now);
 
   StatusLineMemo& memo = door.status_line;
   std::string inputs = InputsKey(door, now, minutes_left);

@@ -3,10 +3,20 @@
 #include <cstdio>
 
 namespace gabblebox::doorio {
+namespace {
 
-float DoorTimeLeft(float end_minute, const platform::WallTime& now) {
+constexpr float kMinutesPerDay = 1440;
+
+}  // namespace
+
+float DoorTimeLeft(const CallerRecord& caller, const platform::WallTime& now) {
   const float minute = static_cast<float>(now.MinuteOfDay());
-  return minute <= end_minute ? end_minute - minute : end_minute + 1440 - minute;
+  const float end = caller.end_minute;
+  if (minute > end) return end + kMinutesPerDay - minute;
+  const float left = end - minute;
+  const float came_in = end - caller.minutes_allowed - caller.chat_credit;
+  if (left >= kMinutesPerDay && minute < came_in) return left - kMinutesPerDay;
+  return left;
 }
 
 std::string ClockText(const platform::WallTime& now) {

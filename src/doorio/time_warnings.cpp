@@ -26,7 +26,7 @@ constexpr std::array<Warning, 3> kWarnings{{
 }  // namespace
 
 float DoorMinutesLeft(Door& door) {
-  door.caller.minutes_left = DoorTimeLeft(door.caller.end_minute, door.clock.Now());
+  door.caller.minutes_left = DoorTimeLeft(door.caller, door.clock.Now());
   return door.caller.minutes_left;
 }
 

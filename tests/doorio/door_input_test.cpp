@@ -14,6 +14,7 @@
 
 #include "doorio/door_keys.h"
 #include "doorio/sysop_keys.h"
+#include "doorio/time_left.h"
 #include "doorio/time_warnings.h"
 #include "platform/files.h"
 #include "scripted_keyboard.h"
@@ -108,29 +109,73 @@ TEST(DoorInput, KeyboardInactivityClosesTheDoor) {
   }
 }
 
-TEST(DoorInput, WarnsAtFiveThreeAndOneMinutesThenClosesAtTimeUp) {
-  InputFixture f;
-  f.door.session.inactivity_limit_seconds = 3600;
-  f.door.caller.end_minute = 14 * 60 + 11;  // 6 minutes left at 14:05:09
-  EXPECT_THROW(DoorInput(f.door, "", 0, 0, 14), ClosedForTest);
-  EXPECT_EQ(f.closes, 1);
-  EXPECT_EQ(f.door.session.warning_level, 99);
-  EXPECT_EQ(f.clock.Now().MinuteOfDay(), 14 * 60 + 11);  // closed in the end minute itself
-  const std::string sent = f.Sent();
-  const std::vector<std::string> texts = {
-      "You have 5 minutes remaining.\a", "You have 3 minutes remaining.\a",
-      "You have 1 minute remaining.\a", "Sorry, but your time is up!\a"};
-  std::size_t at = 0;
-  for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(Count(sent, text), 1);
-    const std::size_t found = sent.find(text);
-    ASSERT_NE(found, std::string::npos);
-    EXPECT_GT(found, at);  // in this order
-    at = found;
+TEST(DoorTimeLeft, MinutesOfTheDayModulo1440) {
+  struct Case {
+    const char* name;
+    int hour, minute;
+    float came_in, allowed, credit;
+    float left;
+  };
+  const std::vector<Case> cases = {
+      {"same day", 14, 5, 14 * 60, 45, 0, 40},
+      {"the end minute itself", 14, 45, 14 * 60, 45, 0, 0},
+      {"one minute past the end", 14, 46, 14 * 60, 45, 0, 1439},
+      {"before midnight, the end after it", 23, 58, 23 * 60 + 50, 20, 0, 12},
+      {"after midnight", 0, 5, 23 * 60 + 50, 20, 0, 5},
+      {"after midnight, the end minute", 0, 10, 23 * 60 + 50, 20, 0, 0},
+      {"after midnight, one past the end", 0, 11, 23 * 60 + 50, 20, 0, 1439},
+      {"after midnight, with chat time given back", 0, 5, 23 * 60 + 50, 20, 30, 35},
+      {"a day or more allowed, same day", 10, 0, 10 * 60, 2000, 0, 2000},
+      {"a day or more allowed, after midnight", 0, 0, 10 * 60, 2000, 0, 2000 - 14 * 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallerRecord caller;
+    caller.minutes_allowed = c.allowed;
+    caller.chat_credit = c.credit;
+    caller.end_minute = c.came_in + c.allowed + c.credit;
+    EXPECT_EQ(DoorTimeLeft(caller, {2026, 3, 8, c.hour, c.minute, 30, 0}), c.left);
   }
-  // The wait slept from minute to minute: no pass without a reason.
-  EXPECT_LT(f.line.waits, 700u);
+}
+
+TEST(DoorInput, WarnsAtFiveThreeAndOneMinutesThenClosesAtTimeUp) {
+  struct Case {
+    const char* name;
+    platform::WallTime start;
+    float end_minute;
+  };
+  const std::vector<Case> cases = {
+      {"in the afternoon", {2026, 3, 7, 14, 5, 9, 0}, 14 * 60 + 11},  // 6 minutes left
+      {"across midnight", {2026, 3, 7, 23, 58, 9, 0}, 24 * 60 + 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputFixture f;
+    f.clock.SetNow(c.start);
+    f.door.session.inactivity_limit_seconds = 3600;
+    f.door.caller.minutes_allowed = 6;
+    f.door.caller.end_minute = c.end_minute;
+    EXPECT_THROW(DoorInput(f.door, "", 0, 0, 14), ClosedForTest);
+    EXPECT_EQ(f.closes, 1);
+    EXPECT_EQ(f.door.session.warning_level, 99);
+    // Closed in the end minute itself.
+    EXPECT_EQ(f.clock.Now().MinuteOfDay(), static_cast<int>(c.end_minute) % 1440);
+    const std::string sent = f.Sent();
+    const std::vector<std::string> texts = {
+        "You have 5 minutes remaining.\a", "You have 3 minutes remaining.\a",
+        "You have 1 minute remaining.\a", "Sorry, but your time is up!\a"};
+    std::size_t at = 0;
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(Count(sent, text), 1);
+      const std::size_t found = sent.find(text);
+      ASSERT_NE(found, std::string::npos);
+      EXPECT_GT(found, at);  // in this order
+      at = found;
+    }
+    // The wait slept from minute to minute: no pass without a reason.
+    EXPECT_LT(f.line.waits, 700u);
+  }
 }
 
 TEST(DoorInput, TimeWarningsGoOnlyOnceEach) {
