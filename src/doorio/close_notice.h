@@ -21,16 +21,23 @@ class CloseNotice : public platform::Failure {
 };
 
 // Runs a host step; when the close notice comes out of it, runs `on_notice`
-// (once per notice) and repeats the step from its start. Every other
-// exception goes on.
+// (once per notice) and repeats the step from its start. A notice that comes
+// out of `on_notice` itself (after the sysop's F8 the session is still
+// remote, and the caller may hang up while the hook talks to him) is a new
+// loss: the hook runs again before the step. Every other exception goes on.
 inline void RepeatAfterCloseNotice(const std::function<void()>& step,
                                    const std::function<void(const CloseNotice&)>& on_notice) {
+  bool noticed = false;
   for (;;) {
     try {
+      if (noticed) {
+        noticed = false;
+        on_notice(CloseNotice());
+      }
       step();
       return;
-    } catch (const CloseNotice& notice) {
-      on_notice(notice);
+    } catch (const CloseNotice&) {
+      noticed = true;
     }
   }
 }

@@ -71,12 +71,16 @@ int DoorCarrier(const Door& door) {
 
 std::size_t DoorWaiting(Door& door) {
   if (!door.Remote()) return 0;
+  // The caller's bytes and a hang-up reach the rings only when the line is
+  // pumped; a door that polls for keys between its waits must see them too.
+  door.line->Pump();
   CheckCarrier(door);
   return door.line->Waiting();
 }
 
 void DoorReadByte(Door& door, std::string& text) {
   if (!door.Remote()) return;
+  if (door.line->Waiting() == 0) door.line->Pump();
   CheckCarrier(door);
   if (door.line->Waiting() > 0) text = door.line->Read(1);
 }

@@ -26,11 +26,13 @@ void DoorQueueText(Door& door, std::string_view text);
 // 1 when the carrier is present or the session is local, 0 when it is lost.
 int DoorCarrier(const Door& door);
 
-// Received bytes waiting; 0 in local mode. Checks the carrier.
+// Received bytes waiting; 0 in local mode. Takes in what the device has
+// received by now, then checks the carrier.
 std::size_t DoorWaiting(Door& door);
 
 // `text` becomes the next received byte; left as it is when none waits or
-// the session is local. Checks the carrier.
+// the session is local. Takes in what the device has received when nothing
+// waits yet, then checks the carrier.
 void DoorReadByte(Door& door, std::string& text);
 
 // The carrier is gone: "Carrier Dropped..." in light red on black on the

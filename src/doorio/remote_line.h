@@ -33,6 +33,10 @@ class RemoteLine {
   virtual std::size_t Waiting() const = 0;
   // Up to count received bytes, oldest first.
   virtual std::string Read(std::size_t count) = 0;
+  // Brings the rings and the carrier up to date with the device now, without
+  // waiting: what the caller has sent since the last wait, and a hang-up.
+  // A line in memory is always up to date.
+  virtual void Pump() {}
   // Sleeps until the request is met, a key is typed, the carrier is lost or
   // the deadline passes (platform::SerialLine::Wait's rules).
   virtual LineWaitEnd Wait(const platform::Clock& clock, const LineWait& request) = 0;
@@ -51,6 +55,7 @@ class SerialRemoteLine final : public RemoteLine {
   bool Carrier() const override { return line_.Carrier(); }
   std::size_t Waiting() const override { return line_.Waiting(); }
   std::string Read(std::size_t count) override { return line_.Read(count); }
+  void Pump() override { line_.Pump(); }
   LineWaitEnd Wait(const platform::Clock& clock, const LineWait& request) override {
     return line_.Wait(clock, request);
   }

@@ -85,11 +85,11 @@ SignalWatch::~SignalWatch() {
 bool SignalWatch::Pending() const { return hang_up_came != 0 || close_came != 0; }
 
 PendingSignals SignalWatch::Take() {
-  // The pipe first, then the flags: a signal that comes in between leaves a
-  // byte for the next poll, which then finds nothing to take and sleeps on.
-  std::array<char, 64> scratch;
-  while (::read(read_fd_, scratch.data(), scratch.size()) > 0) {
-  }
+  // The flags first, then the pipe. A signal that comes in between leaves
+  // its flag set (Pending() finds it at the next check) and its byte may go
+  // with the drain. The other order could leave a byte with no flag: every
+  // poll would then wake at once for a signal that nobody takes, and the
+  // door would spin.
   PendingSignals pending;
   if (hang_up_came != 0) {
     hang_up_came = 0;
@@ -98,6 +98,9 @@ PendingSignals SignalWatch::Take() {
   if (close_came != 0) {
     close_came = 0;
     pending.close = true;
+  }
+  std::array<char, 64> scratch;
+  while (::read(read_fd_, scratch.data(), scratch.size()) > 0) {
   }
   return pending;
 }

@@ -127,6 +127,30 @@ TEST(DoorClose, HostRepeatsItsInterruptedStepAfterTheNotice) {
   EXPECT_TRUE(f.ScreenShows("Page the sysop? (Y/N)"));
 }
 
+TEST(DoorClose, ALossMetByTheHooksOwnOutputIsANoticeOfItsOwn) {
+  // The sysop's F8 leaves the session remote; the caller hangs up while the
+  // host's hook says so to him.
+  ClosingDoor f;
+  int attempts = 0;
+  int notices = 0;
+  RepeatAfterCloseNotice(
+      [&] {
+        if (++attempts == 1) {
+          f.door.session.carrier_lost = true;
+          DoorClose(f.door);
+        }
+        DoorWrite(f.door, "next step", false, 1, 7);
+      },
+      [&](const CloseNotice&) {
+        if (++notices == 1) f.line.HangUp();
+        DoorWrite(f.door, "Carrier drop handling is being done now.", false, 1, 12);
+      });
+  EXPECT_EQ(notices, 2);
+  EXPECT_EQ(attempts, 2);
+  EXPECT_FALSE(f.door.Remote());
+  EXPECT_TRUE(f.ScreenShows("next step"));
+}
+
 TEST(DoorClose, ALocalSessionWritesNoFile) {
   ClosingDoor f;
   f.MakeLocal();

@@ -4,9 +4,13 @@
 #include "doorio/door_line.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include "doorio/door_fixture.h"
+#include "doorio/door_keys.h"
 #include "doorio/door_output.h"
+#include "doorio/port_driver.h"
+#include "pty_pair.h"
 
 namespace gabblebox::doorio {
 namespace {
@@ -134,6 +138,37 @@ TEST(CarrierLoss, WithoutCloseCodeTheSessionEndsWithDoorClosed) {
   g.line.HangUp();
   EXPECT_THROW(DoorPrint(g.door, "x@X0C", 0), DoorClosed);
   EXPECT_EQ(calls, 1);
+}
+
+// The device under the line until it has something to report (bytes pass a
+// pty asynchronously); the door itself is not asked to wait.
+void UntilTheDeviceReports(const platform::SerialLine& serial, short events) {
+  pollfd entry{serial.PollEntry().fd, events, 0};
+  ASSERT_EQ(::poll(&entry, 1, 5000), 1);
+}
+
+TEST(DoorLineOnPty, KeysAndAHangUpOnTheDeviceAreSeenWithoutAWait) {
+  platform::PtyPair pty;
+  PortDriver driver([slave = pty.SlavePath()](const std::string&) { return std::optional(slave); });
+  ASSERT_EQ(driver.Open(1, {2400, 0, 1, 8}), platform::kSerialOk);
+  SerialRemoteLine remote(driver.Line());
+  DoorFixture f;
+  f.door.line = &remote;
+
+  // A caller's key during output that never waits (a file on display).
+  pty.WriteSome("k");
+  UntilTheDeviceReports(driver.Line(), POLLIN);
+  std::string key;
+  DoorReadByte(f.door, key);
+  EXPECT_EQ(key, "k");
+  pty.WriteSome("j");
+  UntilTheDeviceReports(driver.Line(), POLLIN);
+  EXPECT_EQ(DoorRemoteKey(f.door), "j");
+
+  pty.CloseMaster();
+  UntilTheDeviceReports(driver.Line(), POLLIN);
+  EXPECT_THROW(DoorWaiting(f.door), ClosedForTest);
+  EXPECT_EQ(f.closes, 1);
 }
 
 }  // namespace
