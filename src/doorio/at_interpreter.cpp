@@ -89,10 +89,10 @@ class ShowSink {
     DoorSendRaw(door_, ColourSequence(door_, foreground, background));
   }
   void Macro(std::string_view word) {
+    // Sent even when empty: the send is where a lost carrier stops the text.
     const std::string value = ExpandMacro(door_, word);
-    if (value.empty()) return;
     DoorSendRaw(door_, value);
-    door_.screen.Write(door_.Window(), value);
+    if (!value.empty()) door_.screen.Write(door_.Window(), value);
   }
 
  private:

@@ -100,12 +100,22 @@ TEST(CarrierLoss, StopsTheOutputAndClosesOnce) {
 }
 
 TEST(CarrierLoss, FoundMidTextByTheNextSend) {
-  DoorFixture f;
-  f.line.HangUpAfter(12);  // the first colour sequence tips it over
-  EXPECT_THROW(DoorPrint(f.door, "@X0Chello@X0Eworld", 1), ClosedForTest);
-  EXPECT_EQ(f.closes, 1);
-  EXPECT_EQ(f.RowTrimmed(1), "hello");  // the empty line ends this row
-  EXPECT_EQ(f.RowTrimmed(2), "Carrier Dropped...");
+  const struct {
+    const char* text;
+    std::uint64_t hang_up_after;  // bytes queued when the carrier drops
+    const char* shown;            // row 1 when the output stops
+  } cases[] = {
+      {"@X0Chello@X0Eworld", 12, "hello"},  // the first colour sequence tips it over
+      {"ab@NOSUCH@cd", 2, "ab"},            // an empty macro value is still a send
+  };
+  for (const auto& c : cases) {
+    DoorFixture f;
+    f.line.HangUpAfter(c.hang_up_after);
+    EXPECT_THROW(DoorPrint(f.door, c.text, 1), ClosedForTest) << c.text;
+    EXPECT_EQ(f.closes, 1) << c.text;
+    EXPECT_EQ(f.RowTrimmed(1), c.shown) << c.text;  // the empty line ends this row
+    EXPECT_EQ(f.RowTrimmed(2), "Carrier Dropped...") << c.text;
+  }
 }
 
 TEST(CarrierLoss, FoundAfterTheWalk) {

@@ -2,9 +2,12 @@
 
 #include "doorio/macros.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "doorio/door_fixture.h"
+#include "pty_pair.h"
 
 namespace gabblebox::doorio {
 namespace {
@@ -90,6 +93,30 @@ TEST(DoorScreenSetUp, WindowsFromTheStatusLineModeAndColourSegmentHeadless) {
     EXPECT_EQ(status.row, mode ? 23 : 24);
     EXPECT_EQ(door.session.video_segment, 0xB800);
     door.AboutToWait();  // headless: nothing to draw
+  }
+}
+
+// The sysop's terminal stands for the display adapter: one without colours is
+// a monochrome screen, whose video memory the screen-save header names B000h.
+TEST(DoorScreenSetUp, TerminalWithoutColoursSelectsTheMonochromeSegment) {
+  const struct {
+    const char* term;
+    std::uint16_t segment;
+  } cases[] = {{"vt100", 0xB000}, {"xterm", 0xB800}};
+  for (const auto& c : cases) {
+    platform::PtyPair pty;
+    const int terminal = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    {
+      platform::FakeClock clock;
+      platform::TextScreen screen;
+      platform::TerminalRenderer renderer(screen, {terminal, terminal, c.term});
+      ASSERT_TRUE(renderer.Active()) << c.term;
+      Door door(DoorConfig{}, CallerRecord{}, DoorSession{},
+                DoorDevices{screen, clock, nullptr, &renderer});
+      EXPECT_EQ(door.session.video_segment, c.segment) << c.term;
+    }
+    close(terminal);
   }
 }
 
