@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up, builds in Release and runs every benchmark, printing the figures.
+# The idle-at-a-prompt measurement takes a minute; pass --quick to skip it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh"
+build="$here/build/release"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)"
+for bench in "$build"/bench/*_bench; do
+  [ -x "$bench" ] || continue
+  name=$(basename "$bench")
+  [ "$name" = doorio_idle_wait_bench ] && continue  # a minute of idling; run doorio_idle_cpu.sh for it
+  echo "== $name"
+  "$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^-|Benchmark' || true
+done
+if [ "${1:-}" != --quick ]; then
+  echo "== door at a prompt on a pty"
+  python3 "$here/bench/doorio_prompt_on_pty.py" "$build" 60 2000
+fi
