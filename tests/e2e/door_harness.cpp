@@ -1,11 +1,15 @@
 // A small door over the library, as a host program would be: DoorOpen with
 // the real line opener, a few writes and pauses with the close notice asked
-// for, then DoorClose. Headless: at the end it prints the local screen's
-// rows on standard output, so a test can see what the sysop would have seen.
+// for, then DoorClose. On a terminal it draws the local screen and takes the
+// sysop's keys, as the door does; headless, it prints the local screen's rows
+// on standard output at the end, so a test can see what the sysop would have
+// seen.
 //
 //   door_harness CONFIGFILE [OPTION WORDS...]
 //   DOOR_HARNESS_PAUSE=N  pauses N seconds mid-session (default 1)
 //   DOOR_HARNESS_PROMPT=1 asks the caller's name first and shows the answer
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -25,7 +29,9 @@
 #include "doorio/port_driver.h"
 #include "doorio/serial_line_opener.h"
 #include "platform/clock.h"
+#include "platform/local_keyboard.h"
 #include "platform/signal_watch.h"
+#include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 
 namespace {
@@ -60,7 +66,13 @@ int Run(int argc, char** argv, platform::TextScreen& screen) {
 
   doorio::SerialRemoteLine remote(driver.Line());
   const bool local = start.caller.IsLocal();
-  doorio::Door door(start, doorio::DoorDevices{screen, clock, local ? nullptr : &remote});
+  platform::TerminalRenderer terminal(screen);  // headless unless on a terminal
+  platform::LocalKeyboard keyboard(terminal);
+  doorio::Door door(start, doorio::DoorDevices{screen, clock, local ? nullptr : &remote,
+                                               terminal.Active() ? &terminal : nullptr,
+                                               terminal.Active() ? &keyboard : nullptr});
+  door.session.program_name = "Harness";
+  door.session.program_version = "1.0";
   door.session.signals = &signals;
   doorio::InstallDoorClose(door);
   doorio::InstallInputHooks(door);
@@ -105,6 +117,6 @@ int main(int argc, char** argv) {
   } catch (const platform::Failure& e) {
     std::cerr << "door_harness: " << e.what() << "\n";
   }
-  PrintScreen(screen);
+  if (!isatty(STDOUT_FILENO)) PrintScreen(screen);
   return status;
 }
