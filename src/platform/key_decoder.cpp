@@ -52,7 +52,8 @@ std::string CsiKey(const std::u32string& params, char32_t final) {
   int first = 0;
   for (char32_t p : params) {
     if (p == ';') break;
-    if (p >= '0' && p <= '9') first = first * 10 + static_cast<int>(p - '0');
+    // Past 999 no key matches; the cap keeps a long parameter from overflowing.
+    if (p >= '0' && p <= '9' && first < 1000) first = first * 10 + static_cast<int>(p - '0');
   }
   switch (final) {
     case 'A': return Extended(kUp);

@@ -89,6 +89,7 @@ TEST(KeyDecoder, InputsBecomePcKeys) {
        Ext(63) + Ext(64) + Ext(68) + Ext(133) + Ext(134)},
       {"linux console F1 and F5", Text(U"\x1b[[A\x1b[[E"), Ext(59) + Ext(63)},
       {"unknown sequence is dropped", Text(U"\x1b[99~z"), "z"},
+      {"long parameter is dropped", Text(U"\x1b[99999999999999~z"), "z"},
       {"sequence given up after the delay", {Ch(27), Ch('[', 1), Quiet(30)}, "\x1b["},
       {"sequence broken by a late byte", {Ch(27), Ch('[', 1), Ch('A', 40)}, "\x1b[A"},
   };
