@@ -35,7 +35,9 @@ long Random::Below(long n) {
 }
 
 bool Random::Odds(double n) {
-  return std::floor(static_cast<double>(Real()) * n) == 0.0;
+  const double r = static_cast<double>(Real());
+  // For 0 <= n < 1 the product's floor is 0 anyway; a negative n would floor to -1.
+  return n < 1 || std::floor(r * n) == 0.0;
 }
 
 }  // namespace gabblebox::platform

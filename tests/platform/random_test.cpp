@@ -35,6 +35,8 @@ TEST(Random, OddsBelowOneAlwaysHappen) {
   for (int i = 0; i < 1000; ++i) {
     ASSERT_TRUE(r.Odds(0.5));
     ASSERT_TRUE(r.Odds(1.0));
+    ASSERT_TRUE(r.Odds(0.0));
+    ASSERT_TRUE(r.Odds(-2.0));
   }
   int hits = 0;
   for (int i = 0; i < 1000; ++i) hits += r.Odds(100000.0);
