@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "doorio/colour_sequence.h"
 #include "doorio/door_keys.h"
