@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "doorio/colour_sequence.h"
 #include "doorio/door_keys.h"
@@ -225,7 +224,8 @@ void InputRun::LeaveChat() noexcept {
 }
 
 bool InputRun::EndChat() {
-  chat_ = false;
+  // Still in the chat until LeaveChat: should the goodbye below lose the
+  // line, the destructor gives the time and the settings back.
   DoorNewLines(door_, 3);
   DoorWrite(door_, "Sysop ended chat at " + ClockText(door_.clock.Now()), false, 1, kWhite);
   DoorNewLines(door_, 2);

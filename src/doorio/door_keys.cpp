@@ -17,8 +17,7 @@ std::string DoorLocalKey(Door& door) {
 
 std::string DoorInkey(Door& door) {
   std::string& last = door.session.last_input;
-  last.clear();
-  if (door.Remote() && DoorWaiting(door) > 0) DoorReadByte(door, last);
+  last = DoorRemoteKey(door);
   if (std::string local = DoorLocalKey(door); !local.empty()) last = std::move(local);
   return last;
 }

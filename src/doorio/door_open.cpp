@@ -37,12 +37,10 @@ void SetSessionDefaults(DoorSession& session) {
 void ReadCaller(DoorConfig& config, DoorOpenSeams& seams, CallerRecord& caller) {
   caller.data_bits = 8;
   config.sysop_full_name = config.sysop_first_name + " " + config.sysop_last_name;
-  const std::string missing = "Could not find ( " + config.dropfile_path + " )!";
-  if (!platform::PathExists(config.dropfile_path)) MissingFile(seams.console, missing);
   // A path that exists but cannot be read (a directory, no permission) is as
   // good as missing: there is nothing to fill the record from.
   const auto bytes = platform::ReadWholeFile(config.dropfile_path);
-  if (!bytes) MissingFile(seams.console, missing);
+  if (!bytes) MissingFile(seams.console, "Could not find ( " + config.dropfile_path + " )!");
   ReadDropFileBytes(config.dropfile_type, *bytes, caller);
   if (!caller.IsLocal() && seams.line) seams.line->OpenLine(config, caller);
   StartCallerClock(config, seams.clock.Now(), caller);
@@ -68,10 +66,10 @@ DoorStart DoorOpen(std::string_view command_tail, DoorOpenSeams& seams) {
   if (config.config_file == "LOCAL") {
     UsageError(seams.console, "Must still include a configuration file for local mode use!");
   }
-  const std::string not_found = "Configuration file ( " + config.config_file + " ) not found!";
-  if (!platform::PathExists(tail.config_path)) MissingFile(seams.console, not_found);
   const auto config_bytes = platform::ReadWholeFile(tail.config_path);
-  if (!config_bytes) MissingFile(seams.console, not_found);
+  if (!config_bytes) {
+    MissingFile(seams.console, "Configuration file ( " + config.config_file + " ) not found!");
+  }
 
   // A file shorter than the library's four lines gives empty lines for the
   // rest; the program then finds no lines of its own.

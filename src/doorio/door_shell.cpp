@@ -4,7 +4,6 @@
 
 #include "doorio/door_line.h"
 #include "doorio/door_signals.h"
-#include "doorio/screen_saved_shell.h"
 #include "platform/failure.h"
 
 namespace gabblebox::doorio {
@@ -43,18 +42,21 @@ class LineClosedUnlessGone final : public ShellLineSteps {
 
 }  // namespace
 
-platform::ShellExit DoorShell(Door& door, const std::string& command, const DoorShellPlace& place) {
-  // Headless, the renderer's part (handing the terminal over) is a no-op.
-  std::optional<platform::TerminalRenderer> headless;
+ShellSurroundings DoorShellSurroundings(Door& door, const DoorShellPlace& place,
+                                        std::optional<platform::TerminalRenderer>& headless) {
   platform::TerminalRenderer* renderer = door.renderer;
   if (renderer == nullptr) renderer = &headless.emplace(door.screen, platform::TerminalOptions{-1, -1, ""});
+  return {door.screen,
+          *renderer,
+          place.directory,
+          door.session.video_segment,
+          place.local,
+          place.environment ? place.environment : platform::ProcessEnvironment()};
+}
 
-  ShellSurroundings surroundings{door.screen,
-                                 *renderer,
-                                 place.directory,
-                                 door.session.video_segment,
-                                 place.local,
-                                 place.environment ? place.environment : platform::ProcessEnvironment()};
+platform::ShellExit DoorShell(Door& door, const std::string& command, const DoorShellPlace& place) {
+  std::optional<platform::TerminalRenderer> headless;
+  ShellSurroundings surroundings = DoorShellSurroundings(door, place, headless);
   std::optional<LineClosedUnlessGone> line_steps;
   platform::SerialLine* device = door.Remote() ? door.line->Device() : nullptr;
   if (device != nullptr) {

@@ -51,8 +51,7 @@ void DoorShowFile(Door& door, const std::string& name, int graphics_alternative,
       platform::PathExists(GraphicsFileName(name))) {
     path = GraphicsFileName(name);
   }
-  const std::optional<std::string> text =
-      platform::PathExists(path) ? platform::ReadWholeFile(path) : std::nullopt;
+  const std::optional<std::string> text = platform::ReadWholeFile(path);
   if (!text) {
     DoorWrite(door, door.session.missing_file_text, true, 1, kLightRed);
   } else {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "doorio/door_output.h"
+#include "doorio/door_shell.h"
 #include "doorio/pc_colours.h"
 #include "doorio/screen_saved_shell.h"
 #include "doorio/status_line.h"
@@ -22,19 +23,10 @@ void DoorSysopShell(Door& door) {
   DoorNewLines(door, 2);
   DoorWrite(door, "Sysop has exited to DOS, please wait...", false, 1, kLightCyan);
 
-  // A headless door still needs a renderer to suspend and resume.
+  const DoorSession& s = door.session;
   std::optional<platform::TerminalRenderer> headless;
-  platform::TerminalRenderer* renderer = door.renderer;
-  if (renderer == nullptr) renderer = &headless.emplace(door.screen, platform::TerminalOptions{-1, -1, ""});
-
-  DoorSession& s = door.session;
-  ShellSurroundings surroundings{door.screen,
-                                 *renderer,
-                                 s.sysop_shell_directory,
-                                 s.video_segment,
-                                 s.sysop_shell_streams,
-                                 s.sysop_shell_environment ? s.sysop_shell_environment
-                                                           : platform::ProcessEnvironment()};
+  ShellSurroundings surroundings = DoorShellSurroundings(
+      door, {s.sysop_shell_directory, s.sysop_shell_streams, s.sysop_shell_environment}, headless);
   std::unique_ptr<ShellLineSteps> held;
   if (door.Remote() && door.line->Device() != nullptr) {
     held = std::make_unique<LineHeldForShell>(*door.line->Device());

@@ -288,6 +288,33 @@ TEST(DoorInputChat, AChatCutShortByTheCloseIsCreditedToo) {
   EXPECT_EQ(f.door.caller.chat_credit, 5);
 }
 
+// A masked prompt with a narrow character set, broken into by a chat of two
+// minutes and ten seconds that the sysop ends with Escape; then the answer.
+void ChatDuringMaskedInput(InputFixture& f) {
+  f.door.session.echo_mask = "*";
+  f.door.session.accepted_characters = "0123456789";
+  f.keyboard.Press(Key(kKeyF10), f.start + seconds(1));
+  f.keyboard.Press("\x1b", f.start + seconds(2 * 60 + 11));
+  f.line.TypeAt(f.start + seconds(2 * 60 + 20), "42\r");
+}
+
+TEST(DoorInputChat, ALineLostAsTheChatEndsStillGetsTheTimeAndTheSettingsBack) {
+  InputFixture whole;
+  ChatDuringMaskedInput(whole);
+  EXPECT_EQ(DoorInput(whole.door, "PIN: ", 0, 4, 14), "42");
+  EXPECT_EQ(whole.door.caller.chat_credit, 2);
+  const std::size_t chat_end = whole.Sent().find("Sysop ended chat");
+  ASSERT_NE(chat_end, std::string::npos);
+
+  InputFixture cut;
+  ChatDuringMaskedInput(cut);
+  cut.line.HangUpAfter(chat_end);  // the carrier drops while the chat's end is shown
+  EXPECT_THROW(DoorInput(cut.door, "PIN: ", 0, 4, 14), ClosedForTest);
+  EXPECT_EQ(cut.door.caller.chat_credit, 2);
+  EXPECT_EQ(cut.door.session.echo_mask, "*");
+  EXPECT_EQ(cut.door.session.accepted_characters, "0123456789");
+}
+
 // ---- The sysop's keys.
 
 TEST(DoorSysopKey, TogglesTheFlagsAndRedrawsTheStatusLine) {

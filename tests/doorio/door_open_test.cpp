@@ -62,6 +62,12 @@ TEST_F(DoorOpenTest, MissingDropFileIsReportedWithItsPath) {
   EXPECT_EQ(ExitStatus(cfg), kExitMissingFile);
   EXPECT_EQ(console_.written,
             (std::vector<Written>{{"Could not find ( " + dir_.path() + "/DOOR.SYS )!", kLightRed, true}}));
+
+  // A path that exists but cannot be read counts as missing.
+  console_.written.clear();
+  EXPECT_EQ(ExitStatus(Config(dir_.path())), kExitMissingFile);
+  EXPECT_EQ(console_.written,
+            (std::vector<Written>{{"Could not find ( " + dir_.path() + " )!", kLightRed, true}}));
 }
 
 TEST_F(DoorOpenTest, RemoteDropFileOpensTheLineAndStartsTheCallersClock) {
