@@ -236,12 +236,8 @@ void Conversation::TakeBack() {
 }
 
 void Conversation::LogReply(const std::string& text, const std::vector<bool>& secret) {
-  std::string logged = text;
-  for (std::size_t i = 0; i < logged.size(); ++i) {
-    if (secret[i]) logged[i] = '*';
-  }
   surface_.AppendChatLog("");
-  surface_.AppendChatLog("COMPUTER: " + logged);
+  surface_.AppendChatLog("COMPUTER: " + UpperWindow::Masked(text, secret));
 }
 
 }  // namespace gabblebox::engine
