@@ -100,6 +100,7 @@ class Conversation final : public ReplyDelivery {
   struct LineFrame {
     bool row_ended = false;  // a busy reply ended the interrupted row
   };
+  static constexpr int kReplyColour = 9;  // the engine's text in the upper window
   enum class Wait { kGoOn, kStop };
   // Keeps a frame on its list while it is in progress, exceptions included.
   template <typename Frame>

@@ -10,8 +10,6 @@
 namespace gabblebox::engine {
 namespace {
 
-constexpr int kReplyColour = 9;
-
 bool IsSentenceEnd(char c) { return c == '.' || c == '?' || c == '!'; }
 
 std::string Upper(std::string text) {
