@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/item_reader.h"
 #include "engine/response_base.h"
@@ -15,11 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (reader.Next(item)) {
     if (item.next > bytes.size()) __builtin_trap();
   }
+  const std::vector<LabelHit> hits = ScanLabels(bytes);
   SectionStarts starts;
-  for (const LabelHit& hit : ScanLabels(bytes)) {
+  for (const LabelHit& hit : hits) {
     if (!starts[hit.section]) starts[hit.section] = hit.next;
   }
-  CheckLabels(ScanLabels(bytes));
+  CheckLabels(hits);
   ResponseBase::Parse(bytes, starts);
   return 0;
 }

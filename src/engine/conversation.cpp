@@ -76,10 +76,11 @@ void Conversation::BusyReply(std::string reply) {
   if (!lines_.empty()) lines_.back()->row_ended = true;
 }
 
-bool Conversation::IdleDue() const {
-  return clock_.Monotonic() >=
-         state_.last_activity + std::chrono::duration_cast<std::chrono::nanoseconds>(platform::Seconds(state_.idle_interval));
+platform::MonoTime Conversation::IdleDeadline() const {
+  return After(state_.last_activity, platform::Seconds(state_.idle_interval));
 }
+
+bool Conversation::IdleDue() const { return clock_.Monotonic() >= IdleDeadline(); }
 
 void Conversation::IdlePrompt() {
   EngineState& st = state_;

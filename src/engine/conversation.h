@@ -66,6 +66,9 @@ class Conversation final : public ReplyDelivery {
   void OnCallerLine(std::string_view line);
   static constexpr std::size_t kMaxNestedLines = 64;
   // The chat loop's idle check: the caller has been silent for idle_interval.
+  // An interval too long for the clock (WAITFOR multiplies it by 7 every
+  // time) is never over.
+  platform::MonoTime IdleDeadline() const;
   bool IdleDue() const;
   void IdlePrompt();
   // Finishes the current row of the upper window: stores and logs it and
@@ -97,6 +100,7 @@ class Conversation final : public ReplyDelivery {
   struct LineFrame {
     bool row_ended = false;  // a busy reply ended the interrupted row
   };
+  static constexpr int kReplyColour = 9;  // the engine's text in the upper window
   enum class Wait { kGoOn, kStop };
   // Keeps a frame on its list while it is in progress, exceptions included.
   template <typename Frame>
@@ -117,6 +121,10 @@ class Conversation final : public ReplyDelivery {
   Wait Pause(double seconds, ReplyFrame& frame);
   void PauseWithoutKeys(platform::Seconds d);
   platform::MonoTime Deadline(platform::Seconds d) const;
+  // `d` after `from`, saturating at the clock's end: a wait too long to
+  // count in nanoseconds (a huge idle interval or speeds.dat number) lasts
+  // until a key ends it.
+  static platform::MonoTime After(platform::MonoTime from, platform::Seconds d);
   double Jitter(double bound);
   void Put(char c, bool secret);
   Wait MakeTypo(ReplyFrame& frame);

@@ -5,7 +5,6 @@
 
 namespace gabblebox::engine {
 namespace {
-constexpr int kReplyColour = 9;
 constexpr int kRowAfterScroll = 8;
 }  // namespace
 

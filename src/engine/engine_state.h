@@ -69,7 +69,8 @@ struct EngineState {
   // The normalised line that asks to see the chat log.
   std::string log_file_request = "I WANNA SEE THE LOGFILE";
 
-  // Typing. The cascade only reads `typing`.
+  // Typing, the conversation's own; of the reply selection only the
+  // delivery reads one (`typing`, for a busy reply).
   bool typing = false;         // in a wait after the thinking pause
   bool thinking_done = false;  // a reply started now skips its thinking pause
   bool line_entered = false;   // set by the chat screen's key step at Enter

@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::string_view kEnd = "-end-";
 
-std::string Label(int section) { return "\"" + std::string(kSectionLabels[section]) + "\""; }
-
 // Items per entry of the sections with fixed-size entries; 0 for the others.
 constexpr std::array<int, kSectionCount> kItemsPerEntry = {
     4, 4, 4, 4, 4, 4, 4,  // ONEWORD .. MOREWORDS, WAITFOR
@@ -25,7 +23,7 @@ constexpr std::array<int, kSectionCount> kItemsPerEntry = {
 // A trailing partial entry, which the engine does not count.
 Problem PartialEntry(int s, const Item& first, std::size_t have, std::size_t want) {
   return {first.line,
-          "section " + Label(s) + " ends with a partial entry (" + std::to_string(have) + " of " +
+          "section " + QuotedLabel(s) + " ends with a partial entry (" + std::to_string(have) + " of " +
               std::to_string(want) + " items)",
           false};
 }
@@ -98,7 +96,8 @@ void ResponseBase::ParseSections(const SectionStarts& starts) {
       // A label inside a section: its "-end-" is missing, and reading on
       // would take the next section's entries as this one's.
       if (const auto next = LabelNumber(item.text)) {
-        problems_.push_back({label_line_[s], "section " + Label(s) + " has no \"-end-\" before " + Label(*next)});
+        problems_.push_back(
+            {label_line_[s], "section " + QuotedLabel(s) + " has no \"-end-\" before " + QuotedLabel(*next)});
         ended = true;
         break;
       }
@@ -109,7 +108,7 @@ void ResponseBase::ParseSections(const SectionStarts& starts) {
       items_[s].push_back(item);
     }
     if (!ended) {
-      problems_.push_back({label_line_[s], "section " + Label(s) + " has no \"-end-\""});
+      problems_.push_back({label_line_[s], "section " + QuotedLabel(s) + " has no \"-end-\""});
     }
   }
 }
@@ -153,7 +152,7 @@ void ResponseBase::BuildTables() {
     if (IsCounted(s)) {
       entry_count_[s] = static_cast<int>(whole);
       if (whole == 0) {
-        problems_.push_back({label_line_[s], "section " + Label(s) + " has no entries"});
+        problems_.push_back({label_line_[s], "section " + QuotedLabel(s) + " has no entries"});
       }
     }
   }

@@ -1,17 +1,10 @@
 #include "engine/section_index.h"
 
-#include <cerrno>
-
 #include "engine/item_reader.h"
 #include "engine/response_base_error.h"
 #include "platform/files.h"
 
 namespace gabblebox::engine {
-namespace {
-
-std::string Quoted(int section) { return "\"" + std::string(kSectionLabels[section]) + "\""; }
-
-}  // namespace
 
 std::vector<LabelHit> ScanLabels(std::string_view dat) {
   std::vector<LabelHit> hits;
@@ -29,19 +22,19 @@ std::vector<LabelProblem> CheckLabels(const std::vector<LabelHit>& hits) {
   int highest = -1;
   for (const LabelHit& hit : hits) {
     if (first_line[hit.section] != 0) {
-      problems.push_back({hit.line, "label " + Quoted(hit.section) + " repeated (first at line " +
+      problems.push_back({hit.line, "label " + QuotedLabel(hit.section) + " repeated (first at line " +
                                         std::to_string(first_line[hit.section]) + ")"});
       continue;
     }
     first_line[hit.section] = hit.line;
     if (hit.section < highest) {
-      problems.push_back({hit.line, "label " + Quoted(hit.section) + " out of order (it belongs before " +
-                                        Quoted(highest) + ")"});
+      problems.push_back({hit.line, "label " + QuotedLabel(hit.section) + " out of order (it belongs before " +
+                                        QuotedLabel(highest) + ")"});
     }
     if (hit.section > highest) highest = hit.section;
   }
   for (int s = 0; s < kSectionCount; ++s) {
-    if (first_line[s] == 0) problems.push_back({0, "missing label " + Quoted(s)});
+    if (first_line[s] == 0) problems.push_back({0, "missing label " + QuotedLabel(s)});
   }
   return problems;
 }

@@ -17,4 +17,6 @@ std::optional<int> LabelNumber(std::string_view item) {
   return std::nullopt;
 }
 
+std::string QuotedLabel(int section) { return "\"" + std::string(kSectionLabels[section]) + "\""; }
+
 }  // namespace gabblebox::engine

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace gabblebox::engine {
@@ -25,5 +26,8 @@ inline constexpr std::array<std::string_view, kSectionCount> kSectionLabels = {
 
 // The section whose label the item is, in any letter case.
 std::optional<int> LabelNumber(std::string_view item);
+
+// The section's label in double quotes, as problem messages name it.
+std::string QuotedLabel(int section);
 
 }  // namespace gabblebox::engine

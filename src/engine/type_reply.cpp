@@ -2,13 +2,13 @@
 // character at a time, with the pauses, typos and corrections of the
 // session's typing profile. Every pause runs the chat screen's key step.
 
+#include <cstdint>
+
 #include "engine/conversation.h"
 #include "platform/random.h"
 
 namespace gabblebox::engine {
 namespace {
-
-constexpr int kReplyColour = 9;
 
 bool IsSentenceEnd(char c) { return c == '.' || c == '?' || c == '!'; }
 
@@ -169,8 +169,15 @@ Conversation::Wait Conversation::Pause(double seconds, ReplyFrame& frame) {
 
 void Conversation::PauseWithoutKeys(platform::Seconds d) { surface_.Sleep(Deadline(d)); }
 
-platform::MonoTime Conversation::Deadline(platform::Seconds d) const {
-  return clock_.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(d);
+platform::MonoTime Conversation::Deadline(platform::Seconds d) const { return After(clock_.Monotonic(), d); }
+
+platform::MonoTime Conversation::After(platform::MonoTime from, platform::Seconds d) {
+  if (!(d.count() > 0)) return from;  // not above 0, or not a number
+  const std::chrono::nanoseconds room = platform::MonoTime::max() - from;
+  const double ns = d.count() * 1e9;
+  if (ns >= static_cast<double>(room.count())) return platform::MonoTime::max();
+  const std::chrono::nanoseconds step(static_cast<std::int64_t>(ns));
+  return step >= room ? platform::MonoTime::max() : from + step;
 }
 
 double Conversation::Jitter(double bound) { return static_cast<double>(random_.Real()) * bound; }
@@ -227,12 +234,8 @@ void Conversation::TakeBack() {
 }
 
 void Conversation::LogReply(const std::string& text, const std::vector<bool>& secret) {
-  std::string logged = text;
-  for (std::size_t i = 0; i < logged.size(); ++i) {
-    if (secret[i]) logged[i] = '*';
-  }
   surface_.AppendChatLog("");
-  surface_.AppendChatLog("COMPUTER: " + logged);
+  surface_.AppendChatLog("COMPUTER: " + UpperWindow::Masked(text, secret));
 }
 
 }  // namespace gabblebox::engine

@@ -36,8 +36,9 @@ struct UpperWindow {
   }
   bool LastIsSecret() const { return !secret.empty() && secret.back(); }
   // The current row as the chat log gets it.
-  std::string LogText() const {
-    std::string text = current;
+  std::string LogText() const { return Masked(current, secret); }
+  // A text with "*" for each of its secret characters.
+  static std::string Masked(std::string text, const std::vector<bool>& secret) {
     for (std::size_t i = 0; i < text.size() && i < secret.size(); ++i) {
       if (secret[i]) text[i] = '*';
     }

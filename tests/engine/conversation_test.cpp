@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "fake_chat_surface.h"
 
 namespace gabblebox::engine {
@@ -171,6 +173,14 @@ TEST(Conversation, WaitForMultipliesTheIdleInterval) {
   EXPECT_FALSE(chat.conversation->IdleDue());
   chat.clock.Advance(1s);
   EXPECT_TRUE(chat.conversation->IdleDue());
+
+  // Past the clock's range (8 * 7^11 seconds is more than 292 years of
+  // nanoseconds) the interval is never over, rather than over at once.
+  Chat many;
+  many.state.idle_interval = 8 * std::pow(7.0, 12);  // twelve matches
+  many.state.last_activity = many.clock.Monotonic();
+  many.clock.Advance(std::chrono::hours(24 * 365));
+  EXPECT_FALSE(many.conversation->IdleDue());
 }
 
 TEST(Conversation, FourAtMarksAdmitItIsAProgram) {

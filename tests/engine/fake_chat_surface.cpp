@@ -135,9 +135,7 @@ std::optional<EndCause> Chat::Run(platform::Seconds limit) {
   try {
     while (clock.Monotonic() < end) {
       if (conversation->IdleDue()) conversation->IdlePrompt();
-      const platform::MonoTime idle =
-          state.last_activity + std::chrono::duration_cast<std::chrono::nanoseconds>(platform::Seconds(state.idle_interval));
-      surface.KeyStep(std::min(idle, end));
+      surface.KeyStep(std::min(conversation->IdleDeadline(), end));
     }
   } catch (const SessionEnd& e) {
     return e.cause();

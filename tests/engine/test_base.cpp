@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/section_index.h"
 #include "platform/files.h"
@@ -68,9 +69,13 @@ std::string MakeBase(const std::map<int, std::string>& sections, const std::stri
 
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "gabblebox-XXXXXX").string();
-  path_ = ::mkdtemp(templ.data());
+  if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
 }
-TempDir::~TempDir() { std::filesystem::remove_all(path_); }
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
 }

@@ -23,6 +23,8 @@ class TempDir {
  public:
   TempDir();
   ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;

@@ -27,6 +27,14 @@ TEST(TypeReply, ThinkingAndCharacterPausesLastTheirTimes) {
   }
 }
 
+TEST(TypeReply, AThinkingPauseTooLongForTheClockLastsUntilAKey) {
+  Chat chat({}, Speeds{60, 1e300});
+  chat.surface.KeyAt(5s);
+  EXPECT_EQ(chat.Type("abc"), std::nullopt);
+  EXPECT_TRUE(chat.surface.write_times.empty());  // dropped by the key, not typed at once
+  EXPECT_DOUBLE_EQ(chat.surface.Elapsed(), 5);
+}
+
 TEST(TypeReply, SentenceStopsWaitFiveTimesAsLong) {
   struct Case {
     const char* reply;
