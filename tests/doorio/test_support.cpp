@@ -16,21 +16,4 @@ std::string Fixture(const std::string& name) {
   return *bytes;
 }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/gabblebox-doorio-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
-  const std::string path = path_ + "/" + name;
-  platform::WriteFileAtomically(path, bytes);
-  return path;
-}
-
 }  // namespace gabblebox::doorio::testing

@@ -8,26 +8,14 @@
 #include "doorio/door_config.h"
 #include "doorio/line_opener.h"
 #include "doorio/local_console.h"
+#include "temp_dir.h"
 
 namespace gabblebox::doorio::testing {
 
 // Bytes of tests/doorio/fixtures/<name>.
 std::string Fixture(const std::string& name);
 
-// A fresh directory under /tmp, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  // Writes `bytes` to path()/name and returns the full path.
-  std::string Write(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::string path_;
-};
+using gabblebox::testing::TempDir;
 
 // Records every console call; answers ReadLine from a queue.
 class RecordingConsole final : public LocalConsole {

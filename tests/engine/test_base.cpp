@@ -67,20 +67,6 @@ std::string MakeBase(const std::map<int, std::string>& sections, const std::stri
   return out;
 }
 
-TempDir::TempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "gabblebox-XXXXXX").string();
-  if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-}
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-void TempDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-}
-std::string TempDir::Read(const std::string& name) const { return platform::ReadWholeFile(path_ + "/" + name).value_or(""); }
-
 std::string Letters(int n) {
   std::string word;
   do {

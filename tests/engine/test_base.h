@@ -11,6 +11,7 @@
 #include "engine/choose_reply.h"
 #include "engine/response_base.h"
 #include "platform/random.h"
+#include "temp_dir.h"
 
 namespace gabblebox::engine::testing {
 
@@ -18,20 +19,7 @@ namespace gabblebox::engine::testing {
 // text between label line and "-end-") of the sections it names.
 std::string MakeBase(const std::map<int, std::string>& sections = {}, const std::string& line_end = "\r\n");
 
-// A fresh directory, removed with its files at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-
- private:
-  std::string path_;
-};
+using gabblebox::testing::TempDir;
 
 // Parsed from bytes with the starts a fresh index gives.
 std::unique_ptr<ResponseBase> ParseBase(const std::string& dat);

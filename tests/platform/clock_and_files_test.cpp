@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "temp_dir.h"
 
 namespace gabblebox::platform {
 namespace {
@@ -29,18 +29,13 @@ TEST(FakeClock, WallTimeRollsOverMidnightWhileMonotonicCountsOn) {
   EXPECT_EQ(clock.Monotonic() - start, 1500ms);
 }
 
-class TempDir : public ::testing::Test {
+class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/gabblebox-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-  std::string dir_;
+  testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
 };
 
-TEST_F(TempDir, AtomicWriteReplacesContentsAndKeepsMode) {
+TEST_F(Files, AtomicWriteReplacesContentsAndKeepsMode) {
   const std::string path = dir_ + "/DOOR.SYS";
   WriteFileAtomically(path, "old");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
@@ -51,12 +46,12 @@ TEST_F(TempDir, AtomicWriteReplacesContentsAndKeepsMode) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(TempDir, FailedWriteLeavesNothingBehind) {
+TEST_F(Files, FailedWriteLeavesNothingBehind) {
   EXPECT_THROW(WriteFileAtomically(dir_ + "/missing/DOOR.SYS", "x"), Failure);
   EXPECT_FALSE(PathExists(dir_ + "/missing"));
 }
 
-TEST_F(TempDir, ExistenceCountsDirectories) {
+TEST_F(Files, ExistenceCountsDirectories) {
   EXPECT_TRUE(PathExists(dir_));
   EXPECT_FALSE(PathExists(dir_ + "/nothing"));
   EXPECT_FALSE(ReadWholeFile(dir_ + "/nothing").has_value());
