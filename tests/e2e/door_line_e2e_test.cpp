@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,23 +12,19 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "door_e2e_support.h"
+
 namespace {
+
+using gabblebox::e2e::ReadFile;
+using gabblebox::e2e::WriteDoorFiles;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 ino_t InodeOf(const std::string& path) {
   struct stat st {};
@@ -42,27 +37,13 @@ class DoorOnPty : public ::testing::Test {
     char dir_template[] = "/tmp/gabblebox-e2e-XXXXXX";
     ASSERT_NE(::mkdtemp(dir_template), nullptr);
     dir_ = dir_template;
-    std::string doorsys = ReadFile(GABBLEBOX_SOURCE_DIR "/tests/doorio/fixtures/doorsys_remote.sys");
-    ASSERT_EQ(doorsys.substr(0, 5), "COM2:");
-    doorsys.replace(0, 5, "COM1:");
+    config_ = WriteDoorFiles(dir_);
     dropfile_ = dir_ + "/DOOR.SYS";
-    std::ofstream(dropfile_, std::ios::binary) << doorsys;
-    config_ = dir_ + "/door.cfg";
-    std::ofstream(config_, std::ios::binary)
-        << dropfile_ << "\r\nThe Night Owl\r\nPat\r\nSysop\r\n";
-
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(::grantpt(master_), 0);
-    ASSERT_EQ(::unlockpt(master_), 0);
-    char name[128];
-    ASSERT_EQ(::ptsname_r(master_, name, sizeof name), 0);
-    slave_ = name;
+    ASSERT_TRUE(caller_.Ok());
     // The pty's settings as the board left them; the door must put them back.
-    ASSERT_EQ(::tcgetattr(master_, &before_), 0);
+    ASSERT_EQ(::tcgetattr(caller_.Fd(), &before_), 0);
   }
   void TearDown() override {
-    if (master_ >= 0) ::close(master_);
     if (child_ > 0) {
       ::kill(child_, SIGKILL);
       ::waitpid(child_, nullptr, 0);
@@ -90,16 +71,7 @@ class DoorOnPty : public ::testing::Test {
 
   // Reads the caller's side until `text` has come or the time is up.
   std::string CallerReadsUntil(const std::string& text, std::chrono::seconds limit = 15s) {
-    const auto until = Clock::now() + limit;
-    while (caller_saw_.find(text) == std::string::npos && Clock::now() < until) {
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buf[512];
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n > 0) caller_saw_.append(buf, static_cast<std::size_t>(n));
-      if (n <= 0 && !(p.revents & POLLIN)) std::this_thread::sleep_for(10ms);
-    }
-    return caller_saw_;
+    return caller_.ReadsUntil(text, limit);
   }
 
   // The exit status, or nothing when the door has not ended in time.
@@ -127,8 +99,8 @@ class DoorOnPty : public ::testing::Test {
     return text;
   }
 
-  std::string dir_, dropfile_, config_, slave_, caller_saw_;
-  int master_ = -1;
+  std::string dir_, dropfile_, config_;
+  gabblebox::e2e::CallerPty caller_;
   int output_fd_ = -1;
   pid_t child_ = -1;
   termios before_{};
@@ -136,7 +108,7 @@ class DoorOnPty : public ::testing::Test {
 
 TEST_F(DoorOnPty, ASessionEndsWithTheGoodbyeTheDropFileWrittenBackAndTheLineRestored) {
   const ino_t old_inode = InodeOf(dropfile_);
-  Start(slave_, 1);
+  Start(caller_.SlavePath(), 1);
   const std::string saw = CallerReadsUntil("Please wait");
   EXPECT_NE(saw.find("Hello "), std::string::npos);
   EXPECT_NE(saw.find("welcome to The Night Owl."), std::string::npos);
@@ -147,16 +119,15 @@ TEST_F(DoorOnPty, ASessionEndsWithTheGoodbyeTheDropFileWrittenBackAndTheLineRest
   EXPECT_NE(InodeOf(dropfile_), old_inode);  // replaced by the write-back
   EXPECT_EQ(ReadFile(dropfile_).substr(0, 5), "COM1:");
   termios after{};
-  ASSERT_EQ(::tcgetattr(master_, &after), 0);
+  ASSERT_EQ(::tcgetattr(caller_.Fd(), &after), 0);
   EXPECT_EQ(after.c_lflag & (ECHO | ICANON), before_.c_lflag & (ECHO | ICANON));  // raw mode undone
 }
 
 TEST_F(DoorOnPty, AHangUpMidSessionIsReportedLocallyAndTheDoorEndsWithinFiveSeconds) {
   const ino_t old_inode = InodeOf(dropfile_);
-  Start(slave_, 60);
+  Start(caller_.SlavePath(), 60);
   CallerReadsUntil("tick ");
-  ::close(master_);
-  master_ = -1;
+  caller_.HangUp();
   const auto hung_up = Clock::now();
   EXPECT_EQ(WaitForExit(5s), 0);
   EXPECT_LT(Clock::now() - hung_up, 5s);
@@ -168,7 +139,7 @@ TEST_F(DoorOnPty, AHangUpMidSessionIsReportedLocallyAndTheDoorEndsWithinFiveSeco
 
 TEST_F(DoorOnPty, SigtermClosesInOrder) {
   const ino_t old_inode = InodeOf(dropfile_);
-  Start(slave_, 60);
+  Start(caller_.SlavePath(), 60);
   CallerReadsUntil("tick ");
   ASSERT_EQ(::kill(child_, SIGTERM), 0);
   const std::string saw = CallerReadsUntil("Please wait", 10s);
@@ -176,14 +147,14 @@ TEST_F(DoorOnPty, SigtermClosesInOrder) {
   EXPECT_EQ(WaitForExit(10s), 0);
   EXPECT_NE(InodeOf(dropfile_), old_inode);
   termios after{};
-  ASSERT_EQ(::tcgetattr(master_, &after), 0);
+  ASSERT_EQ(::tcgetattr(caller_.Fd(), &after), 0);
   EXPECT_EQ(after.c_lflag & (ECHO | ICANON), before_.c_lflag & (ECHO | ICANON));
 }
 
 TEST_F(DoorOnPty, ThePromptEchoesTheCallersKeysAndTakesTheLine) {
-  Start(slave_, 0, true);
+  Start(caller_.SlavePath(), 0, true);
   CallerReadsUntil("Your name? ");
-  ASSERT_EQ(::write(master_, "Bob\r", 4), 4);
+  ASSERT_TRUE(caller_.Types("Bob\r"));
   const std::string saw = CallerReadsUntil("Please wait");
   const auto prompt = saw.find("Your name? ");
   EXPECT_NE(saw.find("Bob", prompt), std::string::npos);  // echoed as typed
@@ -195,10 +166,9 @@ TEST_F(DoorOnPty, ThePromptEchoesTheCallersKeysAndTakesTheLine) {
 // at a prompt: the wait must notice, not sit there until the inactivity limit.
 TEST_F(DoorOnPty, AHangUpAtAPromptEndsTheDoorWithinFiveSeconds) {
   const ino_t old_inode = InodeOf(dropfile_);
-  Start(slave_, 0, true);
+  Start(caller_.SlavePath(), 0, true);
   CallerReadsUntil("Your name? ");
-  ::close(master_);
-  master_ = -1;
+  caller_.HangUp();
   const auto hung_up = Clock::now();
   EXPECT_EQ(WaitForExit(5s), 0);
   EXPECT_LT(Clock::now() - hung_up, 5s);
@@ -208,7 +178,7 @@ TEST_F(DoorOnPty, AHangUpAtAPromptEndsTheDoorWithinFiveSeconds) {
 
 TEST_F(DoorOnPty, SigtermAtAPromptClosesInOrder) {
   const ino_t old_inode = InodeOf(dropfile_);
-  Start(slave_, 0, true);
+  Start(caller_.SlavePath(), 0, true);
   CallerReadsUntil("Your name? ");
   ASSERT_EQ(::kill(child_, SIGTERM), 0);
   EXPECT_NE(CallerReadsUntil("Please wait", 10s).find("Returning you to The Night Owl"), std::string::npos);

@@ -1,0 +1,85 @@
+#pragma once
+// What the door's end-to-end tests share: a directory with a DOOR.SYS that
+// names COM1 and a door configuration file for it, and a pty whose master side
+// the test uses as the caller.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace gabblebox::e2e {
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Writes DIR/DOOR.SYS (the remote DOOR.SYS fixture, on COM1) and DIR/door.cfg
+// naming it, for the board "The Night Owl" and the sysop Pat Sysop; returns
+// the configuration file's path.
+inline std::string WriteDoorFiles(const std::string& dir) {
+  std::string doorsys = ReadFile(GABBLEBOX_SOURCE_DIR "/tests/doorio/fixtures/doorsys_remote.sys");
+  doorsys.replace(0, 5, "COM1:");
+  std::ofstream(dir + "/DOOR.SYS", std::ios::binary) << doorsys;
+  const std::string config = dir + "/door.cfg";
+  std::ofstream(config, std::ios::binary) << dir << "/DOOR.SYS\r\nThe Night Owl\r\nPat\r\nSysop\r\n";
+  return config;
+}
+
+// The caller's end of a pty; the door opens the slave by its path.
+class CallerPty {
+ public:
+  CallerPty() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0 &&
+        ::ptsname_r(master_, name, sizeof name) == 0) {
+      slave_ = name;
+    }
+  }
+  ~CallerPty() { HangUp(); }
+  CallerPty(const CallerPty&) = delete;
+  CallerPty& operator=(const CallerPty&) = delete;
+
+  bool Ok() const { return !slave_.empty(); }
+  int Fd() const { return master_; }
+  const std::string& SlavePath() const { return slave_; }
+  void HangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+  bool Types(const std::string& text) {
+    return ::write(master_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  // Reads until `text` has come or the time is up; everything seen so far.
+  const std::string& ReadsUntil(const std::string& text,
+                                std::chrono::seconds limit = std::chrono::seconds(15)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (saw_.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[512];
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n > 0) saw_.append(buf, static_cast<std::size_t>(n));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no slave open yet
+    }
+    return saw_;
+  }
+  const std::string& Saw() const { return saw_; }
+
+ private:
+  int master_ = -1;
+  std::string slave_;
+  std::string saw_;
+};
+
+}  // namespace gabblebox::e2e
