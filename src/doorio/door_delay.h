@@ -12,4 +12,9 @@ namespace gabblebox::doorio {
 // after one check. Keys are left where they are for the next input.
 void DoorDelay(Door& door, int seconds);
 
+// The same wait up to a monotonic deadline. With `wake_on_local_key` it also
+// ends, returning true, as soon as a key of the sysop's is waiting (which is
+// left to be read); otherwise it returns false at the deadline.
+bool DoorPauseUntil(Door& door, platform::MonoTime deadline, bool wake_on_local_key = false);
+
 }  // namespace gabblebox::doorio

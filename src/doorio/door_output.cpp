@@ -49,6 +49,12 @@ void DoorWrite(Door& door, std::string_view text, bool bell, int line_ends, int 
   if (line_ends > 0) DoorNewLines(door, line_ends);
 }
 
+void DoorWriteTyped(Door& door, std::string_view text, int colour) {
+  DoorWrite(door, "", false, 0, colour);
+  door.screen.Write(door.Window(), text);
+  DoorSendRaw(door, text);
+}
+
 void DoorPrint(Door& door, std::string_view text, int line_ends) {
   InterpretAt(door, CentreText(door, platform::kMainWindow, text));
   if (line_ends > 0) DoorNewLines(door, line_ends);

@@ -20,6 +20,11 @@ void DoorWrite(Door& door, std::string_view text, bool bell, int line_ends, int 
 // the colours.
 void DoorPrint(Door& door, std::string_view text, int line_ends);
 
+// Text typed by someone (the caller, the sysop, the engine) in a colour, as
+// DoorWrite would show it but never read for "@" codes: a caller who types
+// "@CLS@" sees those five characters, on both screens.
+void DoorWriteTyped(Door& door, std::string_view text, int colour);
+
 // `count` times CR LF to both sides; nothing for 0 or less.
 void DoorNewLines(Door& door, int count);
 

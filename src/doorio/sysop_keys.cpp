@@ -22,7 +22,12 @@ void Toggle(float& flag) { flag = flag == 0 ? kFlagOn : 0; }
 void DoorSysopShell(Door& door) {
   DoorNewLines(door, 2);
   DoorWrite(door, "Sysop has exited to DOS, please wait...", false, 1, kLightCyan);
+  DoorLocalShell(door);
+  DoorNewLines(door, 2);
+  DoorWrite(door, "Thank you for waiting!", false, 1, kLightCyan);
+}
 
+void DoorLocalShell(Door& door) {
   const DoorSession& s = door.session;
   std::optional<platform::TerminalRenderer> headless;
   ShellSurroundings surroundings = DoorShellSurroundings(
@@ -32,9 +37,6 @@ void DoorSysopShell(Door& door) {
     held = std::make_unique<LineHeldForShell>(*door.line->Device());
   }
   RunShellWithScreenSaved("", surroundings, held.get());
-
-  DoorNewLines(door, 2);
-  DoorWrite(door, "Thank you for waiting!", false, 1, kLightCyan);
 }
 
 void DoorSysopKey(Door& door, std::string_view key, platform::MonoTime& deadline) {

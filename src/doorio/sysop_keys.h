@@ -31,4 +31,9 @@ void DoorSysopKey(Door& door, std::string_view key, platform::MonoTime& deadline
 // caller's line held, then "Thank you for waiting!".
 void DoorSysopShell(Door& door);
 
+// The shell of the sysop's shell without its texts: an interactive shell on
+// the local terminal, the screen saved and the caller's line held, so the
+// caller never reaches it.
+void DoorLocalShell(Door& door);
+
 }  // namespace gabblebox::doorio

@@ -1,0 +1,40 @@
+#pragma once
+// The caller's bytes as keys. A caller's terminal sends its cursor keys as
+// escape sequences (ESC [ D, ESC O D, ...); the screens take left and right
+// arrow as the PC's extended keys (NUL "K", NUL "M") and drop every other
+// sequence whole, so that nothing a caller types can reach the sysop's
+// terminal, the chat log or the engine as a control sequence. Control bytes
+// other than Enter and Backspace are dropped too; DEL is Backspace, as many
+// terminals send it for that key.
+
+#include <string>
+
+namespace gabblebox::door {
+
+inline constexpr char kEnter = '\r';
+inline constexpr char kBackspace = '\b';
+inline constexpr char kEscape = '\x1b';
+
+// PC extended keys: NUL and the scan code.
+inline const std::string kLeftArrow{'\0', 'K'};
+inline const std::string kRightArrow{'\0', 'M'};
+
+class CallerKeyDecoder {
+ public:
+  // One byte from the caller; the key it completes, or empty.
+  std::string Feed(char byte);
+  // Inside an escape sequence.
+  bool Pending() const { return state_ != State::kGround; }
+
+ private:
+  enum class State { kGround, kEscape, kSequence };
+  State state_ = State::kGround;
+  int length_ = 0;  // bytes of the sequence so far, bounded
+};
+
+// A typed key as the screens take it: an ordinary byte (32 and up, Enter,
+// Backspace), an arrow, or nothing for everything else (other extended keys
+// and control bytes).
+bool IsTextKey(const std::string& key);
+
+}  // namespace gabblebox::door

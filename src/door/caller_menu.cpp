@@ -1,0 +1,235 @@
+// The caller menu and its items: paging with a reason, the status check,
+// feedback, the emergency page, quit and the archive download; the screen
+// file display and the line editor they use.
+
+#include <algorithm>
+#include <array>
+
+#include "door/door_program.h"
+#include "doorio/door_shell.h"
+#include "engine/session_display.h"
+#include "platform/files.h"
+
+namespace gabblebox::door {
+namespace {
+
+constexpr std::array<const char*, 6> kMenuItems = {
+    "@X0C1@X04. Page sysop",
+    "@X0c2@X04. Check sysop chat status",
+    "@X0C3@X04. Feedback to sysop",
+    "@X0C4@X04. Emergency page",
+    "@X0C5@X04. Quit",
+    "@X0C6@X04. Download Gabblebox",
+};
+
+// The line editor keeps at most this many characters plus one.
+constexpr std::size_t kLongestLine = 60;
+
+int MenuChoice(const std::string& key) {
+  return key.size() == 1 && key[0] >= '1' && key[0] <= '6' ? key[0] - '0' : 0;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// What the download item checks: a file that is there and not empty. It is
+// only looked at, so a missing one is not left behind as an empty file.
+bool HasContent(const std::string& path) {
+  const auto bytes = platform::ReadWholeFile(path);
+  return bytes && !bytes->empty();
+}
+
+}  // namespace
+
+void DoorProgram::CallerMenu() {
+  for (;;) {
+    menu.screen_row = 1;
+    menu.shimmer_offset = 4;
+    Cls();
+    DrawKeyLine();
+    ShowScreenFile("chat1.asc", 15);
+    for (const char* item : kMenuItems) Write(item, 1, 4);
+
+    // The wait for a digit 1 to 6 from either side; F4 toggles the page bell
+    // on the way. When both sides typed at one poll, a caller's digit wins;
+    // otherwise a sysop's digit chooses for the caller.
+    int choice = 0;
+    while (choice == 0) {
+      const std::string local = LocalKey();
+      const std::string remote = CallerKey();
+      if (local == std::string{'\0', '>'}) {
+        door.caller.page_bell = door.caller.page_bell == 0 ? -1 : 0;
+        DrawKeyLine();
+      }
+      choice = MenuChoice(remote);
+      if (choice == 0) choice = MenuChoice(local);
+      if (choice == 0 && local.empty() && remote.empty()) {
+        AwaitKeys(platform::MonoTime::max());
+      }
+    }
+
+    switch (choice) {
+      case 1: {  // page sysop
+        Cls();
+        DrawKeyLine();
+        NewLines(1);
+        Write("Reason: ", 1, 13);
+        session.page_reason = ReadCallerLine(5);
+        menu.input_line.clear();
+        if (!session.page_reason.empty()) PageSysop();
+        break;
+      }
+      case 2:  // check sysop chat status
+        Write(" Sysop is currently...", 0, 14);
+        Pause(0.25);
+        door.session.current_background = 1;
+        Write("AVAILABLE", 1, 15);
+        Pause(2);
+        door.session.current_background = 0;
+        AppendLog({session.caller_name + " checked sysop availability."});
+        break;
+      case 3: {  // feedback to sysop
+        NewLines(1);
+        Write(" Title:", 0, 10);
+        std::string title = ReadCallerLine(15);
+        menu.input_line.clear();
+        if (title.empty()) break;
+        session.page_reason = title;
+        session.came_by_feedback = true;
+        AppendLog({session.caller_name + " attempted to give feedback, reason was:", title});
+        SysopArrives();
+      }
+      case 4: {  // emergency page
+        menu.password_mode = true;
+        NewLines(1);
+        Write("Enter emergency page password:", 1, 12);
+        door.session.current_background = 1;
+        std::string typed = ReadCallerLine(15);
+        door.session.current_background = 0;
+        menu.password_mode = false;
+        menu.input_line.clear();
+        if (typed.empty()) break;
+        const bool right = Upper(typed) == Upper(settings.emergency_password);
+        AppendLog({session.caller_name + " attempted to emergency page with a password of:",
+                   std::string(typed.size(), '*')});
+        if (right) {
+          session.came_by_emergency = true;
+          PageSysop();
+        }
+        NewLines(1);
+        Write("WRONG!", 1, 10);
+        Write("Returning you to BBS. Sysop has been informed.", 1, 1);
+        Pause(0.5);
+        EndSession();
+      }
+      case 5:  // quit
+        EndSession();
+      case 6: {  // download the archive
+        if (!HasContent(DataPath("upload.bat"))) {
+          Write("@X0DMISSING FILE UPLOAD.BAT!", 1, 1);
+          Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, 1);
+          WaitAnyKey();
+          break;
+        }
+        if (!HasContent(DataPath("gbbox1_2.zip"))) {
+          Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, 1);
+          Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, 1);
+          WaitAnyKey();
+          break;
+        }
+        NewLines(1);
+        Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, 1);
+        // Run as a shell script from the door's directory, as "/bin/sh
+        // upload.bat" would: it needs no execute bit and no entry in PATH.
+        Call([&] { doorio::DoorShell(door, "/bin/sh ./upload.bat", place.shell); });
+        break;
+      }
+    }
+  }
+}
+
+void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
+  const auto bytes = platform::ReadWholeFile(DataPath(name));
+  if (!bytes) throw platform::Failure("cannot read " + DataPath(name));
+  // Lines as a text file has them: CR LF or LF ends a line, Ctrl-Z the file.
+  std::string_view text(*bytes);
+  text = text.substr(0, text.find('\x1a'));
+  int shown = 0;
+  while (!text.empty() && shown < most_lines) {
+    ++shown;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    NewLines(1);
+    ++menu.shimmer_offset;
+    Locate(menu.screen_row, 1);
+    Write(engine::ShimmerText(line, menu.shimmer_offset), 0, 10);
+    ++menu.screen_row;
+    if (EitherKey() == " ") break;
+  }
+}
+
+std::string DoorProgram::ReadCallerLine(int echo_colour) {
+  std::string& line = menu.input_line;
+  for (;;) {
+    std::string key = EitherKey();
+    if (key.empty()) {
+      AwaitKeys(platform::MonoTime::max());
+      continue;
+    }
+    if (key == kLeftArrow) key = std::string(1, kBackspace);
+    if (key == kRightArrow) key = " ";
+    if (!IsTextKey(key)) continue;  // other extended keys, control bytes
+    if (key[0] == kEnter) {
+      Print("", 1);
+      return line;
+    }
+    if (key[0] == kBackspace) {
+      if (!line.empty()) Backspace(line);
+      continue;
+    }
+    if (line.size() > kLongestLine) continue;
+    if (menu.password_mode) {
+      Write("@X1F*", 0, echo_colour);
+    } else {
+      WriteTyped(key, echo_colour);
+    }
+    line += key;
+  }
+}
+
+void DoorProgram::PageSysop() {
+  NewLines(1);
+  Write(" Paging sysop, please wait.", 1, 5);
+  AppendLog({session.caller_name + "'s reason for page was:", session.page_reason});
+  for (int dot = 0; dot < 10; ++dot) {
+    if (door.caller.page_bell != 0) door.screen.RingBell();  // the local speaker only
+    Write(".", 0, 9 + static_cast<int>(random.Below(6)));
+    Pause(0.25);
+    if (!LocalKey().empty()) SysopArrives();  // the sysop answers the page
+  }
+  NewLines(2);
+  Write(" Your sysop will be here in a moment. Please hold...", 1, 14);
+  Pause(1 + 5 * static_cast<double>(random.Real()));
+  SysopArrives();
+}
+
+void DoorProgram::SysopArrives() {
+  NewLines(1);
+  Write(" [HOLD] ", 0, 12);
+  Write(" The sysop has arrived.", 0, 2);
+  Pause(0.5 + static_cast<double>(random.Real()));
+  ChatScreen();
+}
+
+void DoorProgram::WaitAnyKey() {
+  while (EitherKey().empty()) AwaitKeys(platform::MonoTime::max());
+}
+
+}  // namespace gabblebox::door

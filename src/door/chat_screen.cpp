@@ -1,0 +1,265 @@
+// The split chat screen: the upper window where the pretended (or the real)
+// sysop types, the lower window where the caller's typing shows, the opening
+// line, the chat loop and the sysop's keys.
+
+#include <string>
+
+#include "door/door_chat_surface.h"
+#include "door/door_program.h"
+#include "doorio/sysop_keys.h"
+#include "engine/session_display.h"
+
+namespace gabblebox::door {
+namespace {
+
+constexpr int kCallerColour = 14;
+constexpr int kUpperColour = 9;
+constexpr int kNoticeColour = 10;
+// A caller's row is broken when the column reaches this.
+constexpr int kCallerWrapColumn = 79;
+// The sysop's row ends when the column reaches this.
+constexpr int kSysopRowEnd = 80;
+
+// A row of blanks with the small dot at the given positions (1-based).
+std::string DottedLine(std::size_t length, std::initializer_list<std::size_t> dots) {
+  std::string line(length, ' ');
+  for (std::size_t p : dots) line[p - 1] = engine::kSmallStarChar;
+  return line;
+}
+
+const std::string& LineA() {
+  static const std::string line = DottedLine(70, {1, 22, 34, 48, 51, 64, 70});
+  return line;
+}
+const std::string& LineB() {
+  static const std::string line = DottedLine(60, {10, 23, 37, 60});
+  return line;
+}
+
+// The caller's own text inside a reply the engine types: without the
+// characters the typing acts on ("|" shows the emergency password, "~" hangs
+// up, "@" counts towards the admission).
+std::string AsReplyText(std::string_view typed) {
+  std::string text;
+  for (char c : typed) {
+    if (c != '|' && c != '~' && c != '@') text += c;
+  }
+  return text;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+const std::string kF4{'\0', doorio::kKeyF4};
+const std::string kF5{'\0', doorio::kKeyF5};
+const std::string kF8{'\0', doorio::kKeyF8};
+const std::string kF10{'\0', doorio::kKeyF10};
+
+}  // namespace
+
+void DoorProgram::ChatScreen() {
+  session.banner_phase = static_cast<int>(random.Below(5));
+  Cls();
+  DrawKeyLine();
+  menu.screen_row = 1;
+  menu.shimmer_offset = 4;
+  ShowScreenFile("chat2.asc", 4);
+  DrawBanner(door.config.sysop_full_name);
+  NewLines(1);
+  Locate(11, 1);
+  DrawBanner(door.config.board_name);
+  Write(LineA(), 1, 15);
+  Write(LineB(), 1, 15);
+  DrawBanner(session.caller_name);
+  Locate(22, 1);
+  Write(LineB(), 0, 15);
+  Locate(engine::UpperWindow::kFirstRow, 1);
+
+  engine::EngineState& state = *engine_state;
+  surface = std::make_unique<DoorChatSurface>(*this);
+  conversation = std::make_unique<engine::Conversation>(state, *base, random, door.clock, *surface,
+                                                        conversation_setup);
+
+  // The opening line.
+  std::string opening;
+  if (session.came_by_feedback) {
+    if (random.Below(2) == 0) {
+      opening = "Don't bother with the feedback, I'm right here.";
+    } else if (random.Below(2) == 0) {
+      opening = "Tell me all about '" + AsReplyText(session.page_reason) + "' now.";
+    } else {
+      opening = "Forget the feedback, just tell me now.";
+    }
+  } else {
+    const long g = random.Whole(6);
+    if (session.came_by_emergency && g <= 3) {
+      static constexpr const char* kEmergency[] = {"What's so important that you have to emergency page me?",
+                                                   "Yeah; whatdya want?", "YES? WHAT IS IT?!?!"};
+      opening = kEmergency[g - 1];
+    } else {
+      const long k = random.Whole(base->EntryCount(engine::kOpener));
+      const auto entry = base->CountedEntry(engine::kOpener, k);
+      if (entry.size() >= 7) {
+        opening = std::string(entry[0].text);
+        std::vector<engine::AnswerPair> pairs;
+        for (std::size_t i = 1; i + 1 < 7; i += 2) {
+          pairs.push_back({std::string(entry[i].text), std::string(entry[i + 1].text), entry[0].line});
+        }
+        state.pending_answers.Load(std::move(pairs));
+        state.answers_pending = true;
+      }
+    }
+  }
+  state.reply = opening;
+  conversation->TypeReply(opening);
+
+  for (;;) {
+    if (conversation->IdleDue()) conversation->IdlePrompt();
+    ChatKeyStep(conversation->IdleDeadline());
+  }
+}
+
+void DoorProgram::ChatKeyStep(platform::MonoTime deadline) {
+  if (HandleChatKeys()) return;
+  if (door.clock.Monotonic() >= deadline) return;
+  AwaitKeys(deadline);
+  HandleChatKeys();
+}
+
+bool DoorProgram::HandleChatKeys() {
+  engine::EngineState& state = *engine_state;
+  const std::string k = LocalKey();
+  if (k == kF4) {
+    door.caller.page_bell = door.caller.page_bell == 0 ? -1 : 0;
+    DrawKeyLine();
+    return true;
+  }
+  if (k == kF5) {
+    const std::string notice = "         [HOLD] @X0CSysop has shelled to DOS         ";
+    Locate(12, 12);
+    Centre(notice);
+    Write(notice, 0, kNoticeColour, true);
+    // The sysop's shell runs on the local terminal only; the caller's line
+    // is held, so the caller never reaches it.
+    Call([&] { doorio::DoorLocalShell(door); });
+    const std::string blanks(46, ' ');
+    Locate(12, 12);
+    Centre(blanks);
+    Write(blanks, 0, kNoticeColour, true);
+    return true;
+  }
+  if (k == kF8 || k == std::string(1, kEscape)) EndSession();
+  if (k == kF10) {
+    session.sysop_in_chat = !session.sysop_in_chat;
+    DrawKeyLine();
+    const std::string time = engine::LogTime(door.clock.Now());
+    AppendLog({std::string(session.sysop_in_chat ? "**** Sysop entered chat with " : "**** Sysop left chat with ") +
+               session.caller_name + " at " + time + " ****"});
+    return true;
+  }
+  if (session.sysop_in_chat) SysopTyping(k);
+
+  // The caller's key. In a local session the keyboard is the caller's while
+  // the sysop is out of the chat.
+  std::string key;
+  if (!door.Remote()) {
+    if (session.sysop_in_chat) return !k.empty();
+    key = k;
+  } else {
+    key = CallerKey();
+  }
+  if (key.empty()) return !k.empty();
+  if (key == kLeftArrow) key = std::string(1, kBackspace);
+  if (key == kRightArrow) key = " ";
+  if (!IsTextKey(key)) return true;  // other extended keys and control bytes
+  state.key_typed = key[0] != kEnter;
+
+  CallerWindow& w = caller_window;
+  if (key[0] == kEnter && w.line.empty()) {
+    BreakCallerLine();
+    return true;
+  }
+  state.last_activity = door.clock.Monotonic();
+  state.idle_prompts = 0;
+  Locate(w.row, w.column);
+  if (key[0] == kBackspace) {
+    if (w.column > 1) {
+      --w.column;
+      Backspace(w.line);
+    }
+    return true;
+  }
+  if (key[0] == kEnter) {
+    state.key_typed = false;
+    state.line_entered = true;
+    BreakCallerLine();
+    const std::string line = std::move(w.line);
+    w.line.clear();
+    AppendLog({"", session.caller_name + ": " + line});
+    conversation->OnCallerLine(Upper(line));
+    return true;
+  }
+  WriteTyped(key, kCallerColour);
+  ++w.column;
+  w.line += key;
+  if (w.column == kCallerWrapColumn) BreakCallerLine();
+  return true;
+}
+
+void DoorProgram::BreakCallerLine() {
+  CallerWindow& w = caller_window;
+  // The row's own text: the characters typed on it.
+  const std::size_t on_row = std::min(w.line.size(), static_cast<std::size_t>(w.column - 1));
+  w.RowText(w.row) = w.line.substr(w.line.size() - on_row);
+  ++w.row;
+  w.column = 1;
+  if (w.row == CallerWindow::kLastRow + 1) {
+    ScrollCallerWindow();
+    w.row = CallerWindow::kLastRow - 2;
+  }
+  Locate(w.row, w.column);
+}
+
+void DoorProgram::ScrollCallerWindow() {
+  CallerWindow& w = caller_window;
+  const std::string blanks(81, ' ');
+  for (int row = CallerWindow::kFirstRow; row <= CallerWindow::kLastRow; ++row) {
+    Locate(row, 1);
+    WriteTyped(blanks, kCallerColour);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int to = CallerWindow::kFirstRow + i;
+    const int from = CallerWindow::kLastRow - 2 + i;
+    Locate(to, 1);
+    WriteTyped(w.RowText(from), kCallerColour);
+    w.RowText(to) = w.RowText(from);
+  }
+}
+
+void DoorProgram::SysopTyping(const std::string& key) {
+  engine::UpperWindow& upper = engine_state->upper;
+  if (key.empty() || !IsTextKey(key) || key.size() != 1) return;
+  if (key[0] == kEnter) {
+    conversation->EndRow();
+    return;
+  }
+  if (key[0] == kBackspace) {
+    if (upper.current.empty() || upper.column == 1) return;
+    std::string text = upper.current;
+    Backspace(text);
+    upper.DropLast();
+    --upper.column;
+    return;
+  }
+  Locate(upper.row, upper.column);
+  WriteTyped(key, kUpperColour);
+  upper.Append(key[0]);
+  ++upper.column;
+  if (upper.column == kSysopRowEnd) conversation->EndRow();
+}
+
+}  // namespace gabblebox::door

@@ -1,0 +1,116 @@
+// The door program's start-up after DoorOpen and the one place where every
+// session ends.
+
+#include "door/door_program.h"
+
+#include "door/door_chat_surface.h"
+#include "doorio/door_exit.h"
+#include "doorio/door_keys.h"
+#include "doorio/door_output.h"
+#include "doorio/door_utility.h"
+#include "doorio/pc_colours.h"
+#include "engine/response_base_error.h"
+#include "engine/typing_settings.h"
+#include "platform/files.h"
+
+namespace gabblebox::door {
+
+DoorProgram::DoorProgram(doorio::Door& door_in, doorio::ConfigFile& config_file_in,
+                         platform::Random& random_in, ProgramPlace place_in)
+    : door(door_in), config_file(config_file_in), random(random_in), place(std::move(place_in)) {}
+
+DoorProgram::~DoorProgram() = default;
+
+std::string DoorProgram::DataPath(const std::string& name) const {
+  return place.directory + "/" + name;
+}
+
+void DoorProgram::Run() {
+  // Step 3: the name and version on the status line; steps 4 and 5: from here
+  // on every failure ends the session here, and a lost carrier comes back as
+  // the close notice.
+  door.session.program_name = kProgramName;
+  door.session.program_version = kProgramVersion;
+  door.session.close_notice = true;
+  try {
+    StartUp();
+    CallerMenu();
+  } catch (const doorio::DoorExit&) {
+    throw;  // the library's close: the session is over already
+  } catch (const SessionQuit&) {
+  } catch (const engine::SessionEnd&) {
+  } catch (const platform::Failure& failure) {
+    failure_reason_ = failure.what();
+  }
+  EndSessionSteps();
+}
+
+void DoorProgram::StartUp() {
+  // Step 7: no program lines yet.
+  if (config_file.AtEnd()) {
+    NewLines(1);
+    Print(" Run startup.exe first to use Gabblebox.", 1);
+    doorio::DoorClose(door);
+  }
+  // Steps 8 and 9.
+  session.caller_name = doorio::NameCase(door.caller.full_name);
+  settings = ReadChatSettings(config_file);
+
+  // Step 10: the typing settings (and the neighbouring keys the typos take).
+  conversation_setup = engine::LoadTypingFiles(place.directory);
+  conversation_setup.emergency_password = settings.emergency_password;
+  conversation_setup.flavour = engine::EngineFlavour::Door();
+
+  // Step 11: the chat log, begun afresh at its limit.
+  chat_log.emplace(DataPath("chatlog.txt"), settings.chatlog_limit);
+
+  // Step 12: an empty talk.dat stops the program at once.
+  const std::string dat = DataPath("talk.dat");
+  const auto bytes = platform::ReadWholeFile(dat);
+  if (!bytes) throw engine::ResponseBaseError("cannot read " + dat);
+  if (bytes->empty()) {
+    NewLines(1);
+    Print(" Missing TALK.DAT!", 1);
+    door.AboutToWait();
+    failure_reason_ = dat + " is empty";
+    throw doorio::DoorExit(1, failure_reason_);
+  }
+  // Steps 13 and 15: the index (rebuilt when stale), the counts and tables.
+  base = engine::ResponseBase::Open(place.directory);
+  engine_state.emplace(*base);
+
+  // Step 14.
+  AppendLog({"", engine::SessionStartLine(door.clock.Now()), ""});
+}
+
+void DoorProgram::OnCloseNotice() {
+  doorio::DoorWrite(door, "Carrier drop handling is being done now.", false, 1, doorio::kLightRed);
+}
+
+void DoorProgram::EndSessionSteps() {
+  try {
+    // The termination entry marks the end of every session the log saw
+    // begin (and of one that failed before its response base was open).
+    if (chat_log) {
+      AppendLog({"((((( " + session.caller_name + " TERMINATED FROM GABBLEBOX AT " +
+                 engine::LogTime(door.clock.Now()) + " )))))"});
+    }
+    // The exit screen.
+    Cls();
+    DrawKeyLine();
+    Call([&] { doorio::DoorBell(door); });
+    DrawStarField();
+    Locate(10, 1);
+    // A blank typed before now skips the banner.
+    if (EitherKey() != " ") DrawBanner("Gabblebox v 1.2");
+  } catch (const doorio::DoorExit&) {
+    throw;
+  } catch (const platform::Failure& failure) {
+    // The exit screen itself failed (the chat log cannot be written, say):
+    // straight to the close.
+    if (failure_reason_.empty()) failure_reason_ = failure.what();
+  }
+  doorio::DoorClose(door);
+}
+
+}  // namespace gabblebox::door

@@ -1,0 +1,185 @@
+#pragma once
+// The door program: one object holding the session's state (the settings,
+// the chat session, the chat log, the response base and the engine) over the
+// library's Door, with the screens as its operations. Run() brings the
+// session up, shows the caller menu and the chat screen, and ends every
+// session in one place (EndSession), which is also the failure hook: a
+// failure, the caller's quit, the sysop's F8 or ESC and the engine's end of
+// the conversation all arrive there as exceptions.
+//
+// Every call into the library goes through Call(), which carries the close
+// notice: the notice is acknowledged on the screen and the interrupted call
+// is made again, so the session goes on (locally after a lost carrier).
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "door/caller_keys.h"
+#include "door/chat_settings.h"
+#include "doorio/close_notice.h"
+#include "doorio/door_context.h"
+#include "doorio/door_shell.h"
+#include "engine/chat_log.h"
+#include "engine/conversation.h"
+#include "engine/engine_state.h"
+#include "engine/response_base.h"
+#include "platform/random.h"
+
+namespace gabblebox::door {
+
+class DoorChatSurface;
+
+inline constexpr const char* kProgramName = "Gabblebox";
+inline constexpr const char* kProgramVersion = "1.2";
+
+// The session's own state, shared by the menu, the chat screen and the end.
+struct ChatSession {
+  std::string caller_name;
+  bool sysop_in_chat = false;
+  std::string page_reason;      // the page's reason, or the feedback's title
+  bool came_by_feedback = false;
+  bool came_by_emergency = false;
+  int banner_phase = 0;         // 0..5
+};
+
+// The menu's screen-file display and line editor.
+struct MenuState {
+  int screen_row = 1;
+  long shimmer_offset = 4;
+  std::string input_line;
+  bool password_mode = false;
+};
+
+// The chat screen's lower window, where the caller's typing shows.
+struct CallerWindow {
+  static constexpr int kFirstRow = 15;
+  static constexpr int kLastRow = 20;
+  int row = kFirstRow;
+  int column = 1;
+  std::string line;  // the line being typed
+  std::array<std::string, kLastRow - kFirstRow + 1> rows;  // row texts, for the scroll
+  std::string& RowText(int r) { return rows[static_cast<std::size_t>(r - kFirstRow)]; }
+};
+
+// Where the program finds its files: the data files and the chat log in
+// `directory` (the door's current directory); upload.bat runs from the
+// process's current directory.
+struct ProgramPlace {
+  std::string directory = ".";
+  doorio::DoorShellPlace shell;
+};
+
+// The session ended on purpose: the caller quit, the sysop pressed F8 or
+// ESC, or a wrong emergency password.
+struct SessionQuit {};
+
+class DoorProgram {
+ public:
+  DoorProgram(doorio::Door& door, doorio::ConfigFile& config_file, platform::Random& random,
+              ProgramPlace place = {});
+  ~DoorProgram();
+  DoorProgram(const DoorProgram&) = delete;
+  DoorProgram& operator=(const DoorProgram&) = delete;
+
+  // The start-up after DoorOpen, the menu, the chat and the end. Leaves only
+  // by an exception: the library's DoorExit from DoorClose (or another
+  // close hook's own), or DoorExit for an empty talk.dat.
+  [[noreturn]] void Run();
+
+  // Why a failure ended the session (which file, what went wrong), for the
+  // sysop; empty when none did.
+  const std::string& failure_reason() const { return failure_reason_; }
+
+  // --- The screens (caller_menu.cpp, chat_screen.cpp, key_line.cpp,
+  // exit_screen.cpp).
+  [[noreturn]] void CallerMenu();
+  void ShowScreenFile(const std::string& name, int most_lines);
+  std::string ReadCallerLine(int echo_colour);
+  [[noreturn]] void PageSysop();
+  [[noreturn]] void SysopArrives();
+  void WaitAnyKey();
+  [[noreturn]] void ChatScreen();
+  // One poll of both keyboards on the chat screen; false when neither side
+  // had anything.
+  bool HandleChatKeys();
+  // The engine's key step: handles what has arrived, else sleeps until a key
+  // or the deadline and handles that.
+  void ChatKeyStep(platform::MonoTime deadline);
+  void BreakCallerLine();
+  void ScrollCallerWindow();
+  void SysopTyping(const std::string& key);
+  void DrawKeyLine();
+  void DrawBanner(std::string_view text);
+  void DrawStarField();
+  // The caller quit, F8, ESC, a wrong password: ends the session.
+  [[noreturn]] void EndSession() { throw SessionQuit{}; }
+
+  // --- Library calls with the close notice (host_calls.cpp).
+  template <typename Step>
+  auto Call(Step&& step) -> decltype(step());
+  void Write(std::string_view text, int line_ends, int colour, bool bell = false);
+  // Text shown as it is, never read for "@" codes: what the caller, the
+  // sysop and the engine type.
+  void WriteTyped(std::string_view text, int colour);
+  void Print(std::string_view text, int line_ends);
+  void NewLines(int count);
+  void Cls();
+  void Locate(int row, int column);
+  void Centre(std::string_view text);
+  void Backspace(std::string& text);
+  // A key of either side without waiting: the sysop's key first, else the
+  // caller's byte through the key decoder; empty when neither typed one.
+  std::string EitherKey();
+  std::string LocalKey();
+  std::string CallerKey();
+  // Sleeps until a key may have come or the deadline passes; looks at the
+  // caller's time limit and the status line's clock on every pass (it wakes
+  // at each minute for them).
+  void AwaitKeys(platform::MonoTime deadline);
+  // A pause that reads no keys, watching the carrier and signals.
+  void Pause(double seconds);
+  void PauseUntil(platform::MonoTime deadline);
+  void AppendLog(std::initializer_list<std::string_view> lines);
+
+  doorio::Door& door;
+  doorio::ConfigFile& config_file;
+  platform::Random& random;
+  ProgramPlace place;
+  ChatSettings settings;
+  ChatSession session;
+  MenuState menu;
+  CallerWindow caller_window;
+  std::optional<engine::ChatLog> chat_log;
+  std::unique_ptr<engine::ResponseBase> base;
+  std::optional<engine::EngineState> engine_state;
+  engine::ConversationSetup conversation_setup;
+  std::unique_ptr<DoorChatSurface> surface;
+  std::unique_ptr<engine::Conversation> conversation;
+
+ private:
+  void StartUp();
+  [[noreturn]] void EndSessionSteps();
+  void OnCloseNotice();
+  std::string DataPath(const std::string& name) const;
+
+  CallerKeyDecoder caller_keys_;
+  std::string failure_reason_;
+};
+
+template <typename Step>
+auto DoorProgram::Call(Step&& step) -> decltype(step()) {
+  auto on_notice = [this](const doorio::CloseNotice&) { OnCloseNotice(); };
+  if constexpr (std::is_void_v<decltype(step())>) {
+    doorio::RepeatAfterCloseNotice(step, on_notice);
+  } else {
+    std::optional<decltype(step())> result;
+    doorio::RepeatAfterCloseNotice([&] { result = step(); }, on_notice);
+    return std::move(*result);
+  }
+}
+
+}  // namespace gabblebox::door

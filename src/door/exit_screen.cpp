@@ -1,0 +1,36 @@
+// The banner lines of the chat and exit screens and the exit screen's star
+// field, written through the library.
+
+#include "door/door_program.h"
+#include "engine/session_display.h"
+
+namespace gabblebox::door {
+namespace {
+
+// A banner line counts its cells up to here; the last one is not filled.
+constexpr std::size_t kBannerCells = 78;
+
+}  // namespace
+
+void DoorProgram::DrawBanner(std::string_view text) {
+  const engine::Banner banner = engine::BannerCells(text, settings.banner_fill, session.banner_phase);
+  std::string line;
+  for (const engine::BannerCell& cell : banner.cells) line += engine::ColourCode(cell.colour) + cell.text;
+  std::size_t cells = banner.cells.size();
+  long position = banner.next_position;
+  while (cells < kBannerCells) {
+    ++cells;
+    ++position;
+    if (cells != kBannerCells) {
+      line += engine::ColourCode(engine::ShimmerColour(position, engine::kGreyPalette)) + settings.banner_fill;
+    }
+  }
+  Write(line, 1, 15);
+}
+
+void DoorProgram::DrawStarField() {
+  for (const std::string& row : engine::StarFieldRows(random)) Print(row, 1);
+  Locate(1, 1);
+}
+
+}  // namespace gabblebox::door

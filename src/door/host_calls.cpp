@@ -1,0 +1,105 @@
+// The program's calls into the door I/O library, each carrying the close
+// notice (Call), and the waits of its screens.
+
+#include <algorithm>
+#include <chrono>
+
+#include "door/door_program.h"
+#include "doorio/door_delay.h"
+#include "doorio/door_keys.h"
+#include "doorio/door_output.h"
+#include "doorio/door_wait.h"
+#include "doorio/status_line.h"
+#include "doorio/time_warnings.h"
+
+namespace gabblebox::door {
+namespace {
+
+// The time warnings are looked at while fewer minutes than this are left.
+constexpr float kWarningsBelow = 7;
+
+}  // namespace
+
+void DoorProgram::Write(std::string_view text, int line_ends, int colour, bool bell) {
+  Call([&] { doorio::DoorWrite(door, text, bell, line_ends, colour); });
+}
+
+void DoorProgram::WriteTyped(std::string_view text, int colour) {
+  Call([&] { doorio::DoorWriteTyped(door, text, colour); });
+}
+
+void DoorProgram::Print(std::string_view text, int line_ends) {
+  Call([&] { doorio::DoorPrint(door, text, line_ends); });
+}
+
+void DoorProgram::NewLines(int count) {
+  Call([&] { doorio::DoorNewLines(door, count); });
+}
+
+void DoorProgram::Cls() {
+  Call([&] { doorio::DoorCls(door); });
+}
+
+void DoorProgram::Locate(int row, int column) {
+  Call([&] {
+    int r = row, c = column;
+    doorio::DoorLocate(door, r, c);
+  });
+}
+
+void DoorProgram::Centre(std::string_view text) {
+  Call([&] { doorio::DoorCentre(door, text); });
+}
+
+void DoorProgram::Backspace(std::string& text) {
+  // A repeated call must not take a second character.
+  const std::string before = text;
+  Call([&] {
+    text = before;
+    doorio::DoorBackspace(door, text);
+  });
+}
+
+std::string DoorProgram::LocalKey() { return doorio::DoorLocalKey(door); }
+
+std::string DoorProgram::CallerKey() {
+  // The bytes of an escape sequence are taken in one go, so that a caller's
+  // cursor key is one key for the screens.
+  for (;;) {
+    const std::string byte = Call([&] { return doorio::DoorRemoteKey(door); });
+    if (byte.empty()) return {};
+    std::string key = caller_keys_.Feed(byte[0]);
+    if (!key.empty() || !caller_keys_.Pending()) return key;
+  }
+}
+
+std::string DoorProgram::EitherKey() {
+  std::string key = LocalKey();
+  if (key.empty()) key = CallerKey();
+  door.session.last_input = key;
+  return key;
+}
+
+void DoorProgram::AwaitKeys(platform::MonoTime deadline) {
+  Call([&] {
+    const float left = doorio::DoorMinutesLeft(door);
+    if (left < kWarningsBelow) doorio::DoorTimeWarnings(door, left);
+    doorio::DoorStatusLine(door);
+    doorio::DoorWaitForKey(door, std::min(deadline, doorio::NextMinute(door.clock)));
+  });
+}
+
+void DoorProgram::Pause(double seconds) {
+  PauseUntil(door.clock.Monotonic() +
+             std::chrono::duration_cast<std::chrono::nanoseconds>(platform::Seconds(seconds)));
+}
+
+void DoorProgram::PauseUntil(platform::MonoTime deadline) {
+  Call([&] { doorio::DoorPauseUntil(door, deadline); });
+}
+
+void DoorProgram::AppendLog(std::initializer_list<std::string_view> lines) {
+  if (chat_log) chat_log->Append(lines);
+}
+
+}  // namespace gabblebox::door

@@ -1,0 +1,22 @@
+// The sysop's key line on the bottom row of the local screen: the page bell,
+// the shell and the chat state. Nothing of it reaches the caller.
+
+#include "door/door_program.h"
+#include "doorio/local_line.h"
+
+namespace gabblebox::door {
+
+void DoorProgram::DrawKeyLine() {
+  const std::string bell = door.caller.page_bell != 0 ? "ON " : "OFF";
+  doorio::DoorLocalLine(door,
+                        " F4-Toggle page bell:" + bell + "          F5-Shell to DOS           F10-Enter Chat:   ",
+                        true, 0, 7);
+  door.session.bottom_line_column = 76;
+  if (session.sysop_in_chat) {
+    doorio::DoorLocalLine(door, "ON ", false, 4, 7);
+  } else {
+    doorio::DoorLocalLine(door, "OFF", false, 0, 7);
+  }
+}
+
+}  // namespace gabblebox::door

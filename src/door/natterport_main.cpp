@@ -1,0 +1,89 @@
+// natterport: the door a board starts for a caller.
+//
+//   natterport CONFIGFILE [OPTION WORDS...]
+//
+// The data files, the chat log and upload.bat are in the current directory.
+// The sysop's terminal is the door's standard input and output when they are
+// a terminal; otherwise the node is headless. Exit status 0 after the door's
+// close, 1 when start-up or the drop file's write-back failed (the reason,
+// also of a failure that ended the session, goes to standard error).
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+
+#include "door/door_program.h"
+#include "door/screen_console.h"
+#include "doorio/door_close.h"
+#include "doorio/door_context.h"
+#include "doorio/door_exit.h"
+#include "doorio/door_open.h"
+#include "doorio/paging_prompts.h"
+#include "doorio/port_driver.h"
+#include "doorio/serial_line_opener.h"
+#include "platform/clock.h"
+#include "platform/local_keyboard.h"
+#include "platform/random.h"
+#include "platform/signal_watch.h"
+#include "platform/terminal_renderer.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+using namespace gabblebox;
+
+struct Outcome {
+  int status = 1;
+  std::string report;  // for standard error, once the terminal is given back
+};
+
+Outcome RunDoor(int argc, char** argv) {
+  Outcome outcome;
+  platform::SignalWatch signals;
+  platform::SystemClock clock;
+  platform::TextScreen screen;
+  platform::TerminalRenderer terminal(screen);  // headless unless on a terminal
+  platform::LocalKeyboard keyboard(terminal);
+  const bool on_terminal = terminal.Active();
+  platform::TerminalRenderer* renderer = on_terminal ? &terminal : nullptr;
+  platform::LocalKeyboard* local_keys = on_terminal ? &keyboard : nullptr;
+  door::ScreenConsole console(screen, renderer, local_keys, clock, &signals);
+  std::string failure;
+  try {
+    doorio::PortDriver driver(platform::ProcessEnvironment());
+    doorio::SerialLineOpener opener(driver, console);
+    doorio::DoorOpenSeams seams{clock, console, &opener, true, 1};
+    doorio::DoorStart start = doorio::DoorOpen(doorio::CommandTailFromArgs(argc, argv), seams);
+
+    doorio::SerialRemoteLine remote(driver.Line());
+    doorio::Door door(start, doorio::DoorDevices{screen, clock, start.caller.IsLocal() ? nullptr : &remote,
+                                                 renderer, local_keys});
+    door.session.signals = &signals;
+    doorio::InstallDoorClose(door);
+    doorio::InstallInputHooks(door);
+    platform::Random random = platform::Random::FromTimeOfDay(clock);
+    door::DoorProgram program(door, start.config_file, random);
+    try {
+      program.Run();
+    } catch (...) {
+      failure = program.failure_reason();
+      throw;
+    }
+  } catch (const doorio::DoorExit& exit) {
+    outcome.status = exit.exit_status();
+  } catch (const platform::Failure& f) {
+    failure = f.what();
+  }
+  outcome.report = console.Messages();
+  if (!failure.empty()) outcome.report += "natterport: " + failure + "\n";
+  return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Outcome outcome = RunDoor(argc, argv);  // the terminal is given back on return
+  if (!outcome.report.empty()) std::cerr << outcome.report << std::flush;
+  return outcome.status;
+}
