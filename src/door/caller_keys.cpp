@@ -3,10 +3,6 @@
 namespace gabblebox::door {
 namespace {
 
-// A sequence longer than this is not a key; it is dropped and what follows
-// is read afresh.
-constexpr int kLongestSequence = 16;
-
 bool IsFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
 }  // namespace
@@ -41,12 +37,14 @@ std::string CallerKeyDecoder::Feed(char byte) {
         if (length_ == 0 && byte == 'C') return kRightArrow;
         return {};
       }
-      if (c < 0x20 || c >= 0x7F || ++length_ > kLongestSequence) {
-        // Not a sequence after all: drop it; a control byte ends it.
-        state_ = State::kGround;
-        if (c == 0x1B) state_ = State::kEscape;
+      if (c < 0x20 || c >= 0x7F) {
+        // Not a sequence after all: drop it; a new ESC starts another.
+        state_ = c == 0x1B ? State::kEscape : State::kGround;
         return {};
       }
+      // Parameter and intermediate bytes (0x20-0x3F) up to the final byte,
+      // however many: none of them is ever text.
+      if (length_ < 2) ++length_;
       return {};
   }
   return {};

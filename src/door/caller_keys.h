@@ -29,7 +29,7 @@ class CallerKeyDecoder {
  private:
   enum class State { kGround, kEscape, kSequence };
   State state_ = State::kGround;
-  int length_ = 0;  // bytes of the sequence so far, bounded
+  int length_ = 0;  // parameter bytes of the sequence so far (0, 1, or 2 for more)
 };
 
 // A typed key as the screens take it: an ordinary byte (32 and up, Enter,

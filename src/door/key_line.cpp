@@ -7,6 +7,9 @@
 namespace gabblebox::door {
 
 void DoorProgram::DrawKeyLine() {
+  // The row starts at column 1: the chat state's piece of the last redraw
+  // left the bottom-line column at its end, where the bar would not fit.
+  door.session.bottom_line_column = 1;
   const std::string bell = door.caller.page_bell != 0 ? "ON " : "OFF";
   doorio::DoorLocalLine(door,
                         " F4-Toggle page bell:" + bell + "          F5-Shell to DOS           F10-Enter Chat:   ",

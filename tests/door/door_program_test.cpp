@@ -1,0 +1,385 @@
+// The door program in virtual time: start-up and its failures, the exit
+// screen, the caller menu and its items, the line editor, paging and the
+// emergency page, and the chat screen with the caller's window and the
+// sysop's keys.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "door/program_fixture.h"
+#include "doorio/sysop_keys.h"
+#include "platform/files.h"
+
+namespace gabblebox::door {
+namespace {
+
+using testing::Key;
+using testing::ProgramFixture;
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The entries of the chat log after its header and session-start lines.
+std::string Entries(const std::string& log) {
+  const std::string start = "GABBLEBOX *****\r\n\r\n";
+  const auto at = log.find(start);
+  return at == std::string::npos ? log : log.substr(at + start.size());
+}
+
+// What reached the caller without the ANSI sequences (colours, cursor moves).
+std::string Plain(const std::string& sent) {
+  std::string out;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i] == '\x1b' && i + 1 < sent.size() && sent[i + 1] == '[') {
+      i += 2;
+      while (i < sent.size() && !(sent[i] >= 0x40 && sent[i] <= 0x7e)) ++i;
+      continue;
+    }
+    out += sent[i];
+  }
+  return out;
+}
+
+std::string Termination(const std::string& name = "John Doe") {
+  return "((((( " + name + " TERMINATED FROM GABBLEBOX AT ";
+}
+
+TEST(DoorStartUp, NoProgramLinesAsksForTheSetUpProgram) {
+  ProgramFixture f("");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_NE(f.Sent().find(" Run startup.exe first to use Gabblebox.\r\n"), std::string::npos);
+  EXPECT_EQ(f.Log(), "");  // nothing opened yet
+}
+
+TEST(DoorStartUp, FailuresEndAtTheExitScreenWithTheReason) {
+  struct Case {
+    const char* what;
+    std::string program_lines;
+    std::string file, bytes;  // written over the fixture's file ("" name: none)
+    std::string reason;       // part of the failure's reason
+  };
+  const std::vector<Case> cases = {
+      {"two program lines", "Secret\r\nx\r\n", "", "", "door configuration file"},
+      {"no speeds.dat", testing::kProgramLines, "speeds.dat", "", "speeds.dat"},
+      {"talk.dat without sections", testing::kProgramLines, "talk.dat", "garbage\r\n", "talk.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture f(c.program_lines);
+    if (c.file == "speeds.dat") std::remove((f.dir.path() + "/speeds.dat").c_str());
+    else if (!c.file.empty()) f.dir.Write(c.file, c.bytes);
+    EXPECT_EQ(f.Run(), "closed");
+    EXPECT_NE(f.program->failure_reason().find(c.reason), std::string::npos) << f.program->failure_reason();
+    EXPECT_TRUE(f.ScreenShows("Gabblebox v 1.2"));  // the exit screen's banner
+    EXPECT_TRUE(f.ScreenShows("F10-Enter Chat:OFF"));
+    EXPECT_EQ(f.Sent().find("Page sysop"), std::string::npos);
+  }
+}
+
+TEST(DoorStartUp, EmptyTalkDatStopsAtOnceWithoutTheClose) {
+  ProgramFixture f;
+  f.dir.Write("talk.dat", "");
+  EXPECT_EQ(f.Run(), "exit 1");
+  EXPECT_EQ(f.closes, 0);
+  EXPECT_NE(f.Sent().find(" Missing TALK.DAT!\r\n"), std::string::npos);
+  // The chat log was opened before: header only, no session-start entry.
+  EXPECT_NE(f.Log().find("Gabblebox Chatlog"), std::string::npos);
+  EXPECT_EQ(f.Log().find("NEW USER"), std::string::npos);
+}
+
+TEST(DoorStartUp, AChatLogThatCannotBeOpenedEndsTheSession) {
+  ProgramFixture f;
+  ::mkdir((f.dir.path() + "/chatlog.txt").c_str(), 0755);  // a directory where the log should be
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_NE(f.program->failure_reason().find("chatlog.txt"), std::string::npos);
+  EXPECT_TRUE(f.ScreenShows("Gabblebox v 1.2"));
+}
+
+TEST(DoorStartUp, ChatLogHeaderAndSessionStartThenMenu) {
+  ProgramFixture f;
+  f.CallerTypes(1, "5");
+  EXPECT_EQ(f.Run(), "closed");
+  const std::string log = f.Log();
+  const std::string indent(34, ' ');
+  EXPECT_EQ(log.substr(0, log.find("\r\n\r\n") + 2),
+            indent + "Gabblebox Chatlog\r\n" + indent + "By Pemberwick\r\n \r\n");
+  EXPECT_NE(log.find("\r\n ***** NEW USER ENTERED ON 03-07-2026 AT 14:05:09 GABBLEBOX *****\r\n\r\n"),
+            std::string::npos);
+  EXPECT_EQ(f.Sent().find("@X"), std::string::npos);  // the menu's colour codes are interpreted
+  EXPECT_NE(Plain(f.Sent()).find("6. Download Gabblebox"), std::string::npos);
+}
+
+TEST(DoorMenu, IgnoresOtherKeysAndF4TogglesTheBellInPlace) {
+  ProgramFixture f;
+  f.CallerTypes(1, "07x\x1b[A");
+  f.SysopPresses(2, Key(doorio::kKeyF4));
+  f.CallerTypes(3, "5");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_EQ(f.door.caller.page_bell, 0);
+  // Quit straight from the menu: the termination entry, nothing else.
+  EXPECT_EQ(Entries(f.Log()).rfind(Termination(), 0), 0u) << f.Log();
+  EXPECT_EQ(Count(Plain(f.Sent()), "1. Page sysop"), 1);  // the menu was not drawn again
+  EXPECT_TRUE(f.ScreenShows("F4-Toggle page bell:OFF")) << f.Row(25);
+}
+
+TEST(DoorMenu, ASysopDigitChoosesForTheCaller) {
+  ProgramFixture f;
+  f.SysopPresses(1, "5");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_NE(f.Log().find(Termination()), std::string::npos);
+}
+
+TEST(DoorMenu, ABlankTypedBeforeTheExitScreenSkipsTheBanner) {
+  ProgramFixture f;
+  f.CallerTypes(1, "5 ");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_FALSE(f.ScreenShows("Gabblebox v 1.2"));
+}
+
+TEST(DoorMenu, StatusCheckIsAlwaysAvailable) {
+  ProgramFixture f;
+  f.CallerTypes(1, "2");
+  f.CallerTypes(5, "5");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_NE(f.Sent().find(" Sysop is currently..."), std::string::npos);
+  EXPECT_NE(f.Sent().find("AVAILABLE"), std::string::npos);
+  EXPECT_EQ(Entries(f.Log()).rfind("John Doe checked sysop availability.\r\n", 0), 0u) << f.Log();
+  EXPECT_EQ(Count(Plain(f.Sent()), "1. Page sysop"), 2);
+}
+
+TEST(DoorMenu, DownloadWithoutItsFilesLeavesNoFileBehind) {
+  struct Case {
+    bool batch_file;
+    const char* message;
+  };
+  for (const Case& c : {Case{false, "MISSING FILE UPLOAD.BAT!"}, Case{true, "MISSING FILE GBBOX1_2.ZIP!"}}) {
+    SCOPED_TRACE(c.message);
+    ProgramFixture f;
+    if (c.batch_file) f.dir.Write("upload.bat", "sz gbbox1_2.zip\n");
+    f.CallerTypes(1, "6");
+    f.CallerTypes(2, "x");  // any key
+    f.CallerTypes(3, "5");
+    EXPECT_EQ(f.Run(), "closed");
+    EXPECT_NE(f.Sent().find(c.message), std::string::npos);
+    EXPECT_NE(f.Sent().find("Notify the sysop, or check the file area for Gbbox1_2.zip."), std::string::npos);
+    EXPECT_EQ(f.dir.Read("upload.bat").empty(), !c.batch_file);
+    EXPECT_FALSE(platform::PathExists(f.dir.path() + "/gbbox1_2.zip"));
+    EXPECT_EQ(Count(Plain(f.Sent()), "1. Page sysop"), 2);
+  }
+}
+
+TEST(DoorLineEditor, LimitsArrowsAndWhatIsNeverTaken) {
+  // 70 letters: 61 are kept. Then the arrows: left is a backspace, right a
+  // blank; other sequences and control bytes are dropped.
+  ProgramFixture f;
+  f.CallerTypes(1, "1");
+  f.CallerTypes(2, std::string(70, 'a'));
+  f.CallerTypes(3, "\x1b[D\x1b[D\x1b[C" "b\x1b[A\x1b[1;5D\x07\x1b" "c\x7f" "d\r");
+  f.CallerTypes(4, "\r");  // an empty line at "Reason:" would return to the menu; the page goes on
+  EXPECT_EQ(f.Run(), "closed");
+  // 61 a's, two taken back, a blank; "b" is the 61st character, so "c" is
+  // ignored; DEL takes "b" back and "d" is the 61st.
+  const std::string reason = std::string(59, 'a') + " d";
+  EXPECT_NE(f.Log().find("John Doe's reason for page was:\r\n" + reason + "\r\n"), std::string::npos) << f.Log();
+}
+
+TEST(DoorPaging, ReasonDotsHoldAndArrivalThenTheChat) {
+  ProgramFixture f;
+  f.CallerTypes(1, "1");
+  f.CallerTypes(2, "need help\r");
+  EXPECT_EQ(f.Run(), "closed");  // a silent caller: the idle prompts end the chat
+  const std::string sent = f.Sent();
+  const auto paging = sent.find(" Paging sysop, please wait.");
+  const auto hold = sent.find(" Your sysop will be here in a moment. Please hold...");
+  const auto arrived = sent.find(" The sysop has arrived.");
+  ASSERT_NE(paging, std::string::npos);
+  EXPECT_LT(paging, hold);
+  EXPECT_LT(hold, arrived);
+  EXPECT_EQ(f.screen.BellCount(), 10u + 1u);  // one per dot with the bell on, and the exit screen's
+  EXPECT_NE(f.Log().find("John Doe's reason for page was:\r\nneed help\r\nCOMPUTER: "), std::string::npos);
+  EXPECT_NE(Plain(sent).find("Sam Sysop"), std::string::npos);
+  EXPECT_NE(Plain(sent).find("The Night Owl"), std::string::npos);
+  EXPECT_NE(Plain(sent).find("John Doe"), std::string::npos);
+}
+
+TEST(DoorPaging, ASysopKeyDuringTheDotsAnswersAtOnce) {
+  ProgramFixture f;
+  f.door.caller.page_bell = 0;
+  f.CallerTypes(1, "1");
+  f.CallerTypes(2, "hi\r");
+  f.SysopPresses(2.5, "x");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_EQ(f.Sent().find("Please hold"), std::string::npos);
+  EXPECT_NE(f.Sent().find(" The sysop has arrived."), std::string::npos);
+  EXPECT_EQ(f.screen.BellCount(), 0u);  // the bell is off: silent dots, and no exit-screen beep
+}
+
+TEST(DoorEmergency, WrongPasswordIsLoggedMaskedAndEnds) {
+  ProgramFixture f;
+  f.CallerTypes(1, "4");
+  f.CallerTypes(2, "abc\r");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_NE(f.Sent().find("WRONG!"), std::string::npos);
+  EXPECT_NE(f.Sent().find("Returning you to BBS. Sysop has been informed."), std::string::npos);
+  EXPECT_EQ(f.Sent().find("abc"), std::string::npos);  // echoed as asterisks
+  EXPECT_EQ(Entries(f.Log()).rfind("John Doe attempted to emergency page with a password of:\r\n***\r\n(((((", 0), 0u)
+      << f.Log();
+}
+
+TEST(DoorEmergency, RightPasswordInAnyCasePagesWithAnEmptyReason) {
+  ProgramFixture f;
+  f.CallerTypes(1, "4");
+  f.CallerTypes(2, "sECRET\r");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_EQ(f.Sent().find("WRONG!"), std::string::npos);
+  EXPECT_NE(f.Log().find("password of:\r\n******\r\nJohn Doe's reason for page was:\r\n\r\n"), std::string::npos)
+      << f.Log();
+  EXPECT_EQ(f.Log().find("Secret"), std::string::npos);
+}
+
+TEST(DoorFeedback, OpensWithAFeedbackLine) {
+  ProgramFixture f;
+  f.CallerTypes(1, "3");
+  f.CallerTypes(2, "my title\r");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_NE(f.Log().find("John Doe attempted to give feedback, reason was:\r\nmy title\r\n"), std::string::npos);
+  const std::string log = f.Log();
+  EXPECT_TRUE(log.find("COMPUTER: Don't bother with the feedback, I'm right here.") != std::string::npos ||
+              log.find("COMPUTER: Tell me all about 'my title' now.") != std::string::npos ||
+              log.find("COMPUTER: Forget the feedback, just tell me now.") != std::string::npos)
+      << log;
+  EXPECT_EQ(f.Sent().find("Paging sysop"), std::string::npos);
+}
+
+// A caller who has paged and is on the chat screen by 12 s at the latest.
+struct ChatFixture : ProgramFixture {
+  ChatFixture() {
+    CallerTypes(1, "1");
+    CallerTypes(2, "chat\r");
+  }
+};
+
+TEST(DoorChat, CallerLinesAreLoggedAsTypedAndAnswered) {
+  ChatFixture f;
+  f.CallerTypes(20, "Hello There\r");
+  f.CallerTypes(40, "bye\r");
+  EXPECT_EQ(f.Run(), "closed");
+  const std::string log = f.Log();
+  const auto hello = log.find("\r\n\r\nJohn Doe: Hello There\r\nCOMPUTER: ");
+  const auto bye = log.find("\r\nJohn Doe: bye\r\n");
+  ASSERT_NE(hello, std::string::npos) << log;
+  EXPECT_LT(hello, bye);
+  EXPECT_NE(log.find(Termination(), bye), std::string::npos);
+}
+
+TEST(DoorChat, CallerRowsWrapAtColumn79AndScrollAfterRow20) {
+  ChatFixture f;
+  // 78 characters fill row 15; the 79th goes on at row 16, where backspaces
+  // stop at column 1. Then six lines carry the window past row 20.
+  f.CallerTypes(20, std::string(78, 'a') + "b\b\b\b\r");
+  std::string lines;
+  for (char c = '1'; c <= '6'; ++c) lines += std::string("line ") + c + "\r";
+  f.CallerTypes(21, lines);
+  f.SysopPresses(30, "\x1b");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_NE(f.Log().find("John Doe: " + std::string(78, 'a') + "\r\n"), std::string::npos) << f.Log();
+  // Rows 15-20: the a's, an empty row, lines 1-4; line 4's Enter scrolled
+  // rows 18-20 up to 15-17, and lines 5 and 6 went on at rows 18 and 19.
+  CallerWindow& w = f.program->caller_window;
+  EXPECT_EQ(w.RowText(15), "line 2");
+  EXPECT_EQ(w.RowText(17), "line 4");
+  EXPECT_EQ(w.RowText(18), "line 5");
+  EXPECT_EQ(w.RowText(19), "line 6");
+  EXPECT_EQ(w.row, 20);
+  EXPECT_EQ(w.column, 1);
+}
+
+TEST(DoorChat, F10TwiceLogsTheSysopsEntryHisLineAndHisLeaving) {
+  ChatFixture f;
+  f.SysopPresses(15, Key(doorio::kKeyF10));
+  for (const char* key : {"h", "i", "\r"}) f.SysopPresses(16, key);
+  f.CallerTypes(18, "who is this\r");  // logged, not answered
+  f.SysopPresses(20, Key(doorio::kKeyF10));
+  f.SysopPresses(21, "\x1b");
+  EXPECT_EQ(f.Run(), "closed");
+  const std::string log = f.Log();
+  const auto entered = log.find("**** Sysop entered chat with John Doe at 14:05:");
+  const auto sysop = log.find("\r\nSYSOP: hi\r\n");
+  const auto caller = log.find("\r\nJohn Doe: who is this\r\n");
+  const auto left = log.find("**** Sysop left chat with John Doe at 14:05:");
+  ASSERT_NE(entered, std::string::npos) << log;
+  EXPECT_LT(entered, sysop);
+  EXPECT_LT(sysop, caller);
+  EXPECT_LT(caller, left);
+  EXPECT_EQ(log.substr(entered, left - entered).find("COMPUTER:"), std::string::npos) << log;
+  EXPECT_NE(Plain(f.Sent()).find("hi"), std::string::npos);  // the caller sees the sysop's typing
+}
+
+TEST(DoorChat, LocalKeysAreTheCallersUntilTheSysopBreaksIn) {
+  ProgramFixture f;
+  f.MakeLocal();
+  f.SysopPresses(1, "1");
+  for (const char* key : {"c", "h", "a", "t", "\r"}) f.SysopPresses(2, key);
+  for (const char* key : {"y", "o", "\r"}) f.SysopPresses(15, key);
+  f.SysopPresses(20, Key(doorio::kKeyF10));
+  for (const char* key : {"h", "e", "y", "\r"}) f.SysopPresses(21, key);
+  f.SysopPresses(25, "\x1b");
+  EXPECT_EQ(f.Run(), "closed");
+  const std::string log = f.Log();
+  EXPECT_NE(log.find("John Doe: yo\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("SYSOP: hey\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("John Doe: hey"), std::string::npos);
+}
+
+TEST(DoorChat, TheCallersTextIsNeverReadForCodes) {
+  ChatFixture f;
+  f.CallerTypes(20, "@CLS@ @X4F\r");
+  f.SysopPresses(30, "\x1b");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_NE(Plain(f.Sent()).find("@CLS@ @X4F"), std::string::npos);
+  EXPECT_NE(f.Log().find("John Doe: @CLS@ @X4F\r\n"), std::string::npos);
+}
+
+TEST(DoorChat, ASilentCallerIsPromptedAndTheChatEnds) {
+  ChatFixture f;
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_GE(Count(f.Log(), "COMPUTER: "), 5);  // the opening line and the prompts
+  EXPECT_NE(f.Log().find(Termination()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gabblebox::door
+
+namespace gabblebox::door {
+namespace {
+
+TEST(DoorKeyLine, ShowsTheBellAndTheChatStateOnRow25) {
+  struct Case {
+    float bell;
+    bool in_chat;
+    std::string row;
+    std::uint8_t state_attribute;  // of columns 76-78
+  };
+  const std::string shell = "          F5-Shell to DOS           F10-Enter Chat:";
+  for (const Case& c : {Case{0, false, " F4-Toggle page bell:OFF" + shell + "OFF", 0x70},
+                        Case{-1, true, " F4-Toggle page bell:ON " + shell + "ON", 0x74}}) {
+    testing::ProgramFixture f;
+    f.door.caller.page_bell = c.bell;
+    f.program->session.sysop_in_chat = c.in_chat;
+    f.program->DrawKeyLine();
+    f.program->DrawKeyLine();  // a redraw draws the same bar
+    EXPECT_EQ(f.RowTrimmed(25), c.row);
+    EXPECT_EQ(f.screen.AttributeAt(25, 2), 0x70);  // black on grey
+    EXPECT_EQ(f.screen.AttributeAt(25, 76), c.state_attribute);
+    EXPECT_EQ(f.Sent(), "");  // nothing of it reaches the caller
+  }
+}
+
+}  // namespace
+}  // namespace gabblebox::door

@@ -1,0 +1,71 @@
+#include "door/program_fixture.h"
+
+#include <chrono>
+
+#include "doorio/door_exit.h"
+#include "platform/files.h"
+
+namespace gabblebox::door::testing {
+namespace {
+
+std::string Bundled(const std::string& name) {
+  return platform::ReadWholeFile(std::string(GABBLEBOX_SOURCE_DIR) + "/data/" + name).value_or("");
+}
+
+platform::MonoTime At(platform::MonoTime start, double seconds) {
+  return start + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+ProgramFixture::ProgramFixture(const std::string& program_lines, std::uint64_t seed)
+    : config(program_lines), random(seed) {
+  dir.Write("talk.dat", Bundled("talk.dat"));
+  dir.Write("key.lst", Bundled("key.lst"));
+  // About 100 words a minute, short pauses, no typos.
+  dir.Write("speeds.dat", "100\r\n1\r\n1\r\n0\r\n0\r\n0\r\n");
+  dir.Write("chat1.asc", "MENU ART\r\n\r\n");
+  dir.Write("chat2.asc", "CHAT ART\r\n\r\n\r\n\r\n");
+  door.config.sysop_full_name = "Sam Sysop";
+  door.caller.page_bell = -1;
+  // A local wait without a line sleeps in the scripted keyboard; the door's
+  // own poll (no keyboard) jumps the clock to the deadline.
+  door.hooks.poll = [this](doorio::Door&, std::span<platform::PollFd>, platform::MonoTime deadline) {
+    clock.AdvanceTo(std::min(deadline, clock.Monotonic() + std::chrono::seconds(1)));
+    return platform::PollEnd::kDeadline;
+  };
+  ProgramPlace place;
+  place.directory = dir.path();
+  program = std::make_unique<DoorProgram>(door, config, random, place);
+}
+
+std::string ProgramFixture::Run() {
+  try {
+    program->Run();
+  } catch (const doorio::testing::ClosedForTest&) {
+    return "closed";
+  } catch (const doorio::DoorExit& exit) {
+    return "exit " + std::to_string(exit.exit_status());
+  }
+}
+
+void ProgramFixture::CallerTypes(double seconds, const std::string& bytes) {
+  line.TypeAt(At(start, seconds), bytes);
+}
+
+void ProgramFixture::SysopPresses(double seconds, const std::string& key) {
+  keyboard.Press(key, At(start, seconds));
+}
+
+void ProgramFixture::MakeLocal() { doorio::testing::DoorFixture::MakeLocal(); }
+
+bool ProgramFixture::ScreenShows(const std::string& text) const {
+  for (int row = 1; row <= platform::kScreenRows; ++row) {
+    if (RowTrimmed(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string Key(char scan_code) { return std::string{'\0', scan_code}; }
+
+}  // namespace gabblebox::door::testing
