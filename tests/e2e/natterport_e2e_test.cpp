@@ -1,0 +1,279 @@
+// natterport run as a board runs it: a door directory with the bundled
+// response base, DOOR.SYS naming COM1, COM1 set to a pty's slave and the
+// test playing the caller on the master side; the node is headless (the
+// door's output goes to a pipe).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "door_e2e_support.h"
+
+namespace {
+
+using gabblebox::e2e::CallerPty;
+using gabblebox::e2e::ReadFile;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string kData = GABBLEBOX_SOURCE_DIR "/data/";
+
+// A door directory: the bundled data with a fast speeds.dat, DOOR.SYS on
+// COM1 and door.cfg with the library's and the program's lines.
+std::string MakeDoorDirectory() {
+  char dir_template[] = "/tmp/natterport-e2e-XXXXXX";
+  if (::mkdtemp(dir_template) == nullptr) return {};
+  const std::string dir = dir_template;
+  for (const char* name : {"talk.dat", "key.lst", "chat1.asc", "chat2.asc"}) {
+    std::filesystem::copy_file(kData + name, dir + "/" + name);
+  }
+  std::ofstream(dir + "/speeds.dat", std::ios::binary) << "150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n";
+  gabblebox::e2e::WriteDoorFiles(dir);
+  std::ofstream(dir + "/door.cfg", std::ios::binary | std::ios::app) << "Secret\r\nx\r\n100000\r\n-\r\n";
+  return dir;
+}
+
+struct Door {
+  pid_t pid = -1;
+  int output = -1;
+
+  void Start(const std::string& dir, const std::string& device, const std::string& config = "door.cfg") {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::setenv("NATTERPORT_COM1", device.c_str(), 1);
+      ::execl(GABBLEBOX_NATTERPORT, "natterport", config.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    output = out[0];
+  }
+  // The exit status, or nothing when the door has not ended in time.
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
+    const auto until = Clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (Clock::now() >= until) return std::nullopt;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  std::string Output() {
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(output, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    return text;
+  }
+  ~Door() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (output >= 0) ::close(output);
+  }
+};
+
+// The caller's side without ANSI sequences.
+std::string Plain(const std::string& sent) {
+  return std::regex_replace(sent, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+}
+
+class Natterport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeDoorDirectory();
+    ASSERT_FALSE(dir_.empty());
+    ASSERT_TRUE(caller_.Ok());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Log() const { return ReadFile(dir_ + "/chatlog.txt"); }
+  // The caller pages with a reason and waits for the chat screen.
+  void PageToTheChat(CallerPty& caller, const std::string& reason = "testing") {
+    caller.ReadsUntil("Download Gabblebox");
+    caller.Types("1");
+    caller.ReadsUntil("Reason: ");
+    caller.Types(reason + "\r");
+    caller.ReadsUntil("The sysop has arrived.", 20s);
+    // The chat screen is drawn (its last dotted line is at row 22, which
+    // the menu never reaches); keys typed before it would go to the screen
+    // file's display.
+    caller.ReadsUntil("\x1b[22;1f", 10s);
+    std::this_thread::sleep_for(200ms);
+  }
+  // Waits until the chat log holds `text`.
+  bool LogShows(const std::string& text, std::chrono::seconds limit = 15s) const {
+    const auto until = Clock::now() + limit;
+    while (Log().find(text) == std::string::npos) {
+      if (Clock::now() >= until) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+
+  std::string dir_;
+  CallerPty caller_;
+  Door door_;
+};
+
+TEST_F(Natterport, ARemoteSessionFromMenuToGoodbye) {
+  door_.Start(dir_, caller_.SlavePath());
+  PageToTheChat(caller_, "just testing");
+  ASSERT_TRUE(LogShows("COMPUTER: "));  // the opening line
+  caller_.Types("how are you\r");
+  ASSERT_TRUE(LogShows("John Public: how are you\r\nCOMPUTER: "));
+  caller_.Types("bye\r");
+  const std::string saw = Plain(caller_.ReadsUntil("Please wait", 30s));
+  EXPECT_NE(saw.find("Returning you to The Night Owl"), std::string::npos);
+  EXPECT_EQ(door_.WaitForExit(10s), 0) << door_.Output();
+  EXPECT_NE(saw.find("6. Download Gabblebox"), std::string::npos);
+  EXPECT_NE(saw.find(" Paging sysop, please wait."), std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ + "/DOOR.SYS").substr(0, 5), "COM1:");
+
+  const std::string log = Log();
+  std::vector<std::string> in_order = {
+      "Gabblebox Chatlog", " ***** NEW USER ENTERED ON ", "John Public's reason for page was:\r\njust testing\r\n",
+      "COMPUTER: ", "\r\n\r\nJohn Public: how are you\r\n", "\r\n\r\nJohn Public: bye\r\n",
+      "((((( John Public TERMINATED FROM GABBLEBOX AT "};
+  std::size_t at = 0;
+  for (const std::string& entry : in_order) {
+    const auto found = log.find(entry, at);
+    ASSERT_NE(found, std::string::npos) << entry << "\n" << log;
+    at = found + entry.size();
+  }
+}
+
+TEST_F(Natterport, AHangUpOnAHeadlessNodeEndsTheDoorWithinFiveSeconds) {
+  for (const char* when : {"menu", "reply"}) {
+    SCOPED_TRACE(when);
+    CallerPty caller;
+    Door door;
+    door.Start(dir_, caller.SlavePath());
+    if (std::string(when) == "menu") {
+      caller.ReadsUntil("Download Gabblebox");
+    } else {
+      PageToTheChat(caller);
+      ASSERT_TRUE(LogShows("COMPUTER: "));  // the opening line is typed
+      caller.Types("tell me about your board and its files please\r");
+      std::this_thread::sleep_for(900ms);  // past the thinking pause, into the typing
+    }
+    const auto hung_up = Clock::now();
+    caller.HangUp();
+    EXPECT_EQ(door.WaitForExit(5s), 0) << door.Output();
+    EXPECT_LT(Clock::now() - hung_up, 5s);
+    EXPECT_EQ(ReadFile(dir_ + "/DOOR.SYS").substr(0, 5), "COM1:");
+    EXPECT_NE(ReadFile(dir_ + "/DOOR.SYS"), std::string());
+  }
+}
+
+TEST_F(Natterport, TheDownloadItemSendsTheArchiveByZmodem) {
+  if (::system("command -v sz >/dev/null && command -v rz >/dev/null") != 0) GTEST_SKIP() << "lrzsz missing";
+  std::string archive;
+  for (int i = 0; i < 20000; ++i) archive += static_cast<char>((i * 7919) % 256);  // every byte, 255 too
+  std::ofstream(dir_ + "/gbbox1_2.zip", std::ios::binary) << archive;
+  std::ofstream(dir_ + "/upload.bat") << "sz -q gbbox1_2.zip\n";  // no execute bit
+  const std::string inbox = dir_ + "/inbox";
+  std::filesystem::create_directory(inbox);
+
+  door_.Start(dir_, caller_.SlavePath());
+  caller_.ReadsUntil("Download Gabblebox");
+  caller_.Types("6");
+  caller_.ReadsUntil("Via Zmodem.");
+  // The caller's terminal program: rz on the pty's master side.
+  const pid_t rz = ::fork();
+  if (rz == 0) {
+    ::dup2(caller_.Fd(), 0);
+    ::dup2(caller_.Fd(), 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    if (::chdir(inbox.c_str()) != 0) ::_exit(126);
+    ::execlp("rz", "rz", "-q", "-y", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  const auto until = Clock::now() + 30s;
+  while (::waitpid(rz, &status, WNOHANG) == 0 && Clock::now() < until) std::this_thread::sleep_for(20ms);
+  ::kill(rz, SIGKILL);
+  ::waitpid(rz, nullptr, 0);
+  EXPECT_EQ(ReadFile(inbox + "/gbbox1_2.zip"), archive);
+  // The menu comes back afterwards.
+  const std::string after = caller_.ReadsUntil("Download Gabblebox", 10s);
+  EXPECT_NE(after.rfind("Download Gabblebox"), std::string::npos);
+  caller_.Types("5");
+  EXPECT_EQ(door_.WaitForExit(15s), 0) << door_.Output();
+}
+
+TEST_F(Natterport, TwoNodesShareOneChatLogWithEveryEntryWhole) {
+  CallerPty other;
+  ASSERT_TRUE(other.Ok());
+  // The second node has its own drop file and configuration.
+  const std::string second = dir_ + "/node2";
+  std::filesystem::create_directory(second);
+  std::filesystem::copy_file(dir_ + "/DOOR.SYS", second + "/DOOR.SYS");
+  std::ofstream(dir_ + "/door2.cfg", std::ios::binary)
+      << second << "/DOOR.SYS\r\nThe Night Owl\r\nPat\r\nSysop\r\nSecret\r\nx\r\n100000\r\n-\r\n";
+  Door door2;
+  door_.Start(dir_, caller_.SlavePath());
+  door2.Start(dir_, other.SlavePath(), "door2.cfg");
+  std::thread a([&] {
+    PageToTheChat(caller_, "node one");
+    for (int i = 0; i < 3; ++i) {
+      caller_.Types("line " + std::to_string(i) + " from the first node\r");
+      std::this_thread::sleep_for(700ms);
+    }
+    caller_.Types("bye\r");
+  });
+  std::thread b([&] {
+    PageToTheChat(other, "node two");
+    for (int i = 0; i < 3; ++i) {
+      other.Types("line " + std::to_string(i) + " from the second node\r");
+      std::this_thread::sleep_for(500ms);
+    }
+    other.Types("bye\r");
+  });
+  a.join();
+  b.join();
+  EXPECT_EQ(door_.WaitForExit(40s), 0);
+  EXPECT_EQ(door2.WaitForExit(40s), 0);
+  EXPECT_EQ(ReadFile(second + "/DOOR.SYS").substr(0, 5), "COM1:");  // each node wrote back its own
+  // Every line of the log is one of the entries' own lines.
+  const std::regex whole(
+      "( {34}Gabblebox Chatlog| {34}By Pemberwick| |"
+      " \\*\\*\\*\\*\\* NEW USER ENTERED ON [0-9-]+ AT [0-9:]+ GABBLEBOX \\*\\*\\*\\*\\*|"
+      "John Public's reason for page was:|node (one|two)|John Public: line [0-2] from the (first|second) node|"
+      "John Public: bye|COMPUTER: [^\r\n]*|\\(\\(\\(\\(\\( John Public TERMINATED FROM GABBLEBOX AT [0-9:]+ \\)\\)\\)\\)\\)|)");
+  const std::string log = Log();
+  std::size_t start = 0, lines = 0;
+  for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2, ++lines) {
+    const std::string line = log.substr(start, end - start);
+    EXPECT_TRUE(std::regex_match(line, whole)) << "[" << line << "]";
+  }
+  EXPECT_EQ(start, log.size());  // ends with a whole line
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(log.find("John Public: line " + std::to_string(i) + " from the first node"), std::string::npos);
+    EXPECT_NE(log.find("John Public: line " + std::to_string(i) + " from the second node"), std::string::npos);
+  }
+  EXPECT_EQ(log.find("Gabblebox Chatlog"), log.rfind("Gabblebox Chatlog"));  // one header
+}
+
+}  // namespace
