@@ -128,6 +128,16 @@ TEST(DoorMenu, IgnoresOtherKeysAndF4TogglesTheBellInPlace) {
   EXPECT_TRUE(f.ScreenShows("F4-Toggle page bell:OFF")) << f.Row(25);
 }
 
+TEST(DoorMenu, TheCallersTimeLimitHoldsAtTheMenu) {
+  ProgramFixture f;
+  f.door.caller.end_minute = 14 * 60 + 7;  // two minutes left at 14:05
+  EXPECT_EQ(f.Run(), "closed");
+  const std::string sent = Plain(f.Sent());
+  EXPECT_LT(sent.find("You have 1 minute remaining."), sent.find("Sorry, but your time is up!"));
+  EXPECT_NE(sent.find("Sorry, but your time is up!"), std::string::npos);
+  EXPECT_LT(f.Elapsed(), 3 * 60);
+}
+
 TEST(DoorMenu, ASysopDigitChoosesForTheCaller) {
   ProgramFixture f;
   f.SysopPresses(1, "5");
