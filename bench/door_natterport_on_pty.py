@@ -22,7 +22,7 @@ idle = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
 keys = int(sys.argv[3]) if len(sys.argv) > 3 else 300
 runs = int(sys.argv[4]) if len(sys.argv) > 4 else 20
 here = os.path.dirname(os.path.abspath(__file__))
-door = os.path.join(build, "src/door/natterport")
+door = os.path.abspath(os.path.join(build, "src/door/natterport"))
 if not os.access(door, os.X_OK):
     sys.exit(f"build {door} first")
 

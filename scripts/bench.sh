@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds in Release and runs every benchmark, printing the figures.
-# The idle-at-a-prompt measurement takes a minute; pass --quick to skip it.
+# The idle measurements take a few minutes; pass --quick to skip them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -17,4 +17,6 @@ done
 if [ "${1:-}" != --quick ]; then
   echo "== door at a prompt on a pty"
   python3 "$here/bench/doorio_prompt_on_pty.py" "$build" 60 2000
+  echo "== natterport on a pty"
+  python3 -u "$here/bench/door_natterport_on_pty.py" "$build" 60 300 20
 fi
