@@ -5,8 +5,8 @@
 // The data files, the chat log and upload.bat are in the current directory.
 // The sysop's terminal is the door's standard input and output when they are
 // a terminal; otherwise the node is headless. Exit status 0 after the door's
-// close, 1 when start-up or the drop file's write-back failed (the reason,
-// also of a failure that ended the session, goes to standard error).
+// close, 1 when start-up, the session (a data file that cannot be used) or
+// the drop file's write-back failed; the reason goes to standard error.
 
 #include <unistd.h>
 
@@ -76,7 +76,12 @@ Outcome RunDoor(int argc, char** argv) {
     failure = f.what();
   }
   outcome.report = console.Messages();
-  if (!failure.empty()) outcome.report += "natterport: " + failure + "\n";
+  if (!failure.empty()) {
+    outcome.report += "natterport: " + failure + "\n";
+    // The session was closed in order (the drop file is written back), but
+    // it did not run: the board and its logs learn that it failed.
+    if (outcome.status == doorio::kExitClosed) outcome.status = 1;
+  }
   return outcome;
 }
 

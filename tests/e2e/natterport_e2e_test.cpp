@@ -186,6 +186,16 @@ TEST_F(Natterport, AHangUpOnAHeadlessNodeEndsTheDoorWithinFiveSeconds) {
   }
 }
 
+TEST_F(Natterport, AFailureIsReportedOnStandardErrorAfterAnOrderlyClose) {
+  std::filesystem::remove(dir_ + "/chat1.asc");
+  door_.Start(dir_, caller_.SlavePath());
+  const std::string saw = Plain(caller_.ReadsUntil("Please wait", 20s));
+  EXPECT_EQ(saw.find("chat1.asc"), std::string::npos);  // the caller is told nothing of it
+  EXPECT_EQ(door_.WaitForExit(10s), 1);
+  EXPECT_NE(door_.Output().find("natterport: cannot read ./chat1.asc"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ + "/DOOR.SYS").substr(0, 5), "COM1:");  // written back all the same
+}
+
 TEST_F(Natterport, TheDownloadItemSendsTheArchiveByZmodem) {
   if (::system("command -v sz >/dev/null && command -v rz >/dev/null") != 0) GTEST_SKIP() << "lrzsz missing";
   std::string archive;
