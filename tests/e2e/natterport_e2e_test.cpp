@@ -186,6 +186,16 @@ TEST_F(Natterport, AHangUpOnAHeadlessNodeEndsTheDoorWithinFiveSeconds) {
   }
 }
 
+TEST_F(Natterport, SigtermInTheChatClosesInOrder) {
+  door_.Start(dir_, caller_.SlavePath());
+  PageToTheChat(caller_);
+  ASSERT_TRUE(LogShows("COMPUTER: "));
+  ::kill(door_.pid, SIGTERM);
+  EXPECT_NE(Plain(caller_.ReadsUntil("Please wait", 10s)).find("Returning you to The Night Owl"), std::string::npos);
+  EXPECT_EQ(door_.WaitForExit(10s), 0) << door_.Output();
+  EXPECT_EQ(ReadFile(dir_ + "/DOOR.SYS").substr(0, 5), "COM1:");
+}
+
 TEST_F(Natterport, AFailureIsReportedOnStandardErrorAfterAnOrderlyClose) {
   std::filesystem::remove(dir_ + "/chat1.asc");
   door_.Start(dir_, caller_.SlavePath());
