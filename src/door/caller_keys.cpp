@@ -7,7 +7,9 @@ bool IsFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
 }  // namespace
 
-std::string CallerKeyDecoder::Feed(char byte) {
+std::string CallerKeyDecoder::Feed(char byte, platform::MonoTime at) {
+  if (state_ != State::kGround && at - last_ > kSequenceTimeout) state_ = State::kGround;
+  last_ = at;
   const auto c = static_cast<unsigned char>(byte);
   switch (state_) {
     case State::kGround:
@@ -28,7 +30,7 @@ std::string CallerKeyDecoder::Feed(char byte) {
         return {};
       }
       state_ = State::kGround;
-      return Feed(byte);
+      return Feed(byte, at);
     case State::kSequence:
       if (IsFinal(c)) {
         state_ = State::kGround;

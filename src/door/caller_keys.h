@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/clock.h"
+
 namespace gabblebox::door {
 
 inline constexpr char kEnter = '\r';
@@ -21,14 +23,23 @@ inline const std::string kRightArrow{'\0', 'M'};
 
 class CallerKeyDecoder {
  public:
-  // One byte from the caller; the key it completes, or empty.
-  std::string Feed(char byte);
+  // A terminal sends a sequence's bytes together; a sequence left open this
+  // long is given up, so the bytes after it are keys again.
+  static constexpr std::chrono::milliseconds kSequenceTimeout{250};
+
+  // One byte from the caller that arrived at `at`; the key it completes, or
+  // empty.
+  std::string Feed(char byte, platform::MonoTime at);
+  std::string Feed(char byte) { return Feed(byte, last_); }
   // Inside an escape sequence.
   bool Pending() const { return state_ != State::kGround; }
+  // Forgets a sequence in progress (after a file transfer, say).
+  void Reset() { state_ = State::kGround; }
 
  private:
   enum class State { kGround, kEscape, kSequence };
   State state_ = State::kGround;
+  platform::MonoTime last_{};  // when the last byte came
   int length_ = 0;  // parameter bytes of the sequence so far (0, 1, or 2 for more)
 };
 

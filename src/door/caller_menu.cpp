@@ -146,6 +146,7 @@ void DoorProgram::CallerMenu() {
         // Run as a shell script from the door's directory, as "/bin/sh
         // upload.bat" would: it needs no execute bit and no entry in PATH.
         Call([&] { doorio::DoorShell(door, "/bin/sh ./upload.bat", place.shell); });
+        caller_keys_.Reset();  // the transfer's last bytes begin no key
         break;
       }
     }

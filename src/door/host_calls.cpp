@@ -68,7 +68,7 @@ std::string DoorProgram::CallerKey() {
   for (;;) {
     const std::string byte = Call([&] { return doorio::DoorRemoteKey(door); });
     if (byte.empty()) return {};
-    std::string key = caller_keys_.Feed(byte[0]);
+    std::string key = caller_keys_.Feed(byte[0], door.clock.Monotonic());
     if (!key.empty() || !caller_keys_.Pending()) return key;
   }
 }

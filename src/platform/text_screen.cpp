@@ -39,6 +39,12 @@ void TextScreen::DefineWindows(bool status_line_mode) {
   current_ = kMainWindow;
 }
 
+void TextScreen::DefineWholeScreen() {
+  windows_[0] = Window{1, kScreenRows, 1, kScreenColumns, {1, 1}, kLightGreyOnBlack};
+  windows_[1] = Window{kScreenRows, kScreenRows, 1, kScreenColumns, {kScreenRows, 1}, kLightGreyOnBlack};
+  current_ = kMainWindow;
+}
+
 WindowResult TextScreen::SelectWindow(int window) {
   if (!Valid(window)) return WindowResult::kInvalidWindow;
   current_ = window;

@@ -51,6 +51,9 @@ class TextScreen {
 
   // Redefines the two windows (cursors home, attributes light grey on black).
   void DefineWindows(bool status_line_mode);
+  // The main window as the whole screen, rows 1-25, for a program without a
+  // status line (the status window is then row 25 alone, and unused).
+  void DefineWholeScreen();
 
   // The window the door writes to and whose cursor is shown.
   WindowResult SelectWindow(int window);

@@ -35,6 +35,13 @@ TEST(CallerKeys, ArrowsPassWhileOtherSequencesAndControlBytesAreDropped) {
       {"\xb0\xfa", "\xb0\xfa"},                      // PC characters are text
   };
   for (const Case& c : cases) EXPECT_EQ(Keys(c.bytes), c.keys) << c.bytes;
+  // A sequence left open is given up after a while: the digit is a key.
+  CallerKeyDecoder decoder;
+  const platform::MonoTime t0{};
+  EXPECT_EQ(decoder.Feed('\x1b', t0), "");
+  EXPECT_EQ(decoder.Feed('[', t0), "");
+  EXPECT_EQ(decoder.Feed('5', t0 + CallerKeyDecoder::kSequenceTimeout / 2), "");
+  EXPECT_EQ(decoder.Feed('5', t0 + 2 * CallerKeyDecoder::kSequenceTimeout), "5");
   EXPECT_TRUE(IsTextKey(kLeftArrow));
   EXPECT_FALSE(IsTextKey(std::string{'\0', ';'}));
   EXPECT_FALSE(IsTextKey("\x1b"));

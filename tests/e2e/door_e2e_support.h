@@ -73,11 +73,13 @@ class CallerPty {
   bool Types(const std::string& text) {
     return ::write(master_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   }
-  // Reads until `text` has come or the time is up; everything seen so far.
+  // Reads until `text` has come (at or after byte `from` of what was seen)
+  // or the time is up; everything seen so far.
   const std::string& ReadsUntil(const std::string& text,
-                                std::chrono::seconds limit = std::chrono::seconds(15)) {
+                                std::chrono::seconds limit = std::chrono::seconds(15),
+                                std::size_t from = 0) {
     const auto until = std::chrono::steady_clock::now() + limit;
-    while (saw_.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
+    while (saw_.find(text, from) == std::string::npos && std::chrono::steady_clock::now() < until) {
       pollfd p{master_, POLLIN, 0};
       if (::poll(&p, 1, 100) <= 0) continue;
       char buf[512];

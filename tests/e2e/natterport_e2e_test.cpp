@@ -77,7 +77,14 @@ struct Door {
       std::this_thread::sleep_for(10ms);
     }
   }
+  // What the door wrote on its standard output and error; a door still
+  // running is ended first (its pipe would not reach its end).
   std::string Output() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
     std::string text;
     char buf[4096];
     ssize_t n;
@@ -236,9 +243,9 @@ TEST_F(Natterport, TheDownloadItemSendsTheArchiveByZmodem) {
   ::kill(rz, SIGKILL);
   ::waitpid(rz, nullptr, 0);
   EXPECT_EQ(ReadFile(inbox + "/gbbox1_2.zip"), archive);
-  // The menu comes back afterwards.
-  const std::string after = caller_.ReadsUntil("Download Gabblebox", 10s);
-  EXPECT_NE(after.rfind("Download Gabblebox"), std::string::npos);
+  // The menu comes back afterwards (rz took the bytes of the transfer).
+  const std::size_t mark = caller_.Saw().size();
+  EXPECT_NE(caller_.ReadsUntil("Download Gabblebox", 15s, mark).find("Download Gabblebox", mark), std::string::npos);
   caller_.Types("5");
   EXPECT_EQ(door_.WaitForExit(15s), 0) << door_.Output();
 }
