@@ -10,7 +10,7 @@
 
 #include "door/door_program.h"
 #include "doorio/door_config.h"
-#include "doorio/scripted_keyboard.h"
+#include "doorio/input_fixture.h"
 #include "platform/random.h"
 #include "temp_dir.h"
 

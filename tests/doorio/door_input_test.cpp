@@ -17,7 +17,7 @@
 #include "doorio/time_left.h"
 #include "doorio/time_warnings.h"
 #include "platform/files.h"
-#include "scripted_keyboard.h"
+#include "doorio/input_fixture.h"
 #include "test_support.h"
 
 namespace gabblebox::doorio::testing {

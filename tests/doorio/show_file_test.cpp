@@ -11,7 +11,7 @@
 
 #include "doorio/door_output.h"
 #include "doorio/paging_prompts.h"
-#include "scripted_keyboard.h"
+#include "doorio/input_fixture.h"
 #include "test_support.h"
 
 namespace gabblebox::doorio::testing {

@@ -1,12 +1,9 @@
 #include "scripted_keyboard.h"
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
 
-#include "doorio/paging_prompts.h"
-
-namespace gabblebox::doorio::testing {
+namespace gabblebox::testing {
 
 ScriptedKeyboard::ScriptedKeyboard(platform::FakeClock& clock, const platform::TextScreen& screen)
     : platform::LocalKeyboard(headless_), clock_(clock), headless_(screen, {-1, -1, ""}) {}
@@ -29,18 +26,4 @@ void ScriptedKeyboard::Wait(const platform::Clock&, platform::MonoTime deadline,
   clock_.AdvanceTo(until);
 }
 
-InputFixture::InputFixture() : start(clock.Monotonic()) {
-  door.keyboard = &keyboard;
-  door.config.sysop_full_name = "Sam Sysop";
-  door.session.accepted_characters = AllCharactersButNul();
-  door.session.chat_characters = AllCharactersButNul();
-  door.session.missing_file_text = "File not found - Please report to sysop!";
-  line.AdvanceOnWait(&clock, std::chrono::seconds(1));
-  InstallInputHooks(door);
-}
-
-double InputFixture::Elapsed() const {
-  return std::chrono::duration<double>(clock.Monotonic() - start).count();
-}
-
-}  // namespace gabblebox::doorio::testing
+}  // namespace gabblebox::testing

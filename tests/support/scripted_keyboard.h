@@ -1,19 +1,17 @@
 #pragma once
 // The sysop's keyboard for tests: keys that come once the fake clock reaches
 // their time, and a wait that moves the clock on to the next key (or the
-// deadline) instead of sleeping. An input fixture puts it on a DoorFixture
-// with the door's own hooks installed.
+// deadline) instead of sleeping.
 
 #include <deque>
 #include <string>
 
-#include "doorio/door_fixture.h"
 #include "platform/clock.h"
 #include "platform/local_keyboard.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 
-namespace gabblebox::doorio::testing {
+namespace gabblebox::testing {
 
 class ScriptedKeyboard final : public platform::LocalKeyboard {
  public:
@@ -40,16 +38,4 @@ class ScriptedKeyboard final : public platform::LocalKeyboard {
   std::deque<Timed> keys_;
 };
 
-// A DoorFixture with the scripted keyboard, the door's input hooks, and an
-// in-memory line whose waits move the clock on (to the deadline, or the next
-// scripted typing, at most a second at a time).
-struct InputFixture : DoorFixture {
-  InputFixture();
-  // Seconds of virtual time since the fixture was made.
-  double Elapsed() const;
-
-  ScriptedKeyboard keyboard{clock, screen};
-  platform::MonoTime start;
-};
-
-}  // namespace gabblebox::doorio::testing
+}  // namespace gabblebox::testing
