@@ -8,6 +8,7 @@
 #include "door/door_program.h"
 #include "doorio/door_shell.h"
 #include "engine/session_display.h"
+#include "engine/text_lines.h"
 #include "platform/files.h"
 
 namespace gabblebox::door {
@@ -156,17 +157,9 @@ void DoorProgram::CallerMenu() {
 void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
   const auto bytes = platform::ReadWholeFile(DataPath(name));
   if (!bytes) throw platform::Failure("cannot read " + DataPath(name));
-  // Lines as a text file has them: CR LF or LF ends a line, Ctrl-Z the file.
-  std::string_view text(*bytes);
-  text = text.substr(0, text.find('\x1a'));
   int shown = 0;
-  while (!text.empty() && shown < most_lines) {
-    ++shown;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
+  for (const std::string& line : engine::TextLines(*bytes)) {
+    if (shown++ == most_lines) break;
     NewLines(1);
     ++menu.shimmer_offset;
     Locate(menu.screen_row, 1);

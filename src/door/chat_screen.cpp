@@ -212,31 +212,21 @@ bool DoorProgram::HandleChatKeys() {
 
 void DoorProgram::BreakCallerLine() {
   CallerWindow& w = caller_window;
-  // The row's own text: the characters typed on it.
-  const std::size_t on_row = std::min(w.line.size(), static_cast<std::size_t>(w.column - 1));
-  w.RowText(w.row) = w.line.substr(w.line.size() - on_row);
-  ++w.row;
-  w.column = 1;
-  if (w.row == CallerWindow::kLastRow + 1) {
-    ScrollCallerWindow();
-    w.row = CallerWindow::kLastRow - 2;
-  }
+  if (w.BreakRow()) ScrollCallerWindow();
   Locate(w.row, w.column);
 }
 
 void DoorProgram::ScrollCallerWindow() {
   CallerWindow& w = caller_window;
+  w.Scroll();
   const std::string blanks(81, ' ');
   for (int row = CallerWindow::kFirstRow; row <= CallerWindow::kLastRow; ++row) {
     Locate(row, 1);
     WriteTyped(blanks, kCallerColour);
   }
-  for (int i = 0; i < 3; ++i) {
-    const int to = CallerWindow::kFirstRow + i;
-    const int from = CallerWindow::kLastRow - 2 + i;
-    Locate(to, 1);
-    WriteTyped(w.RowText(from), kCallerColour);
-    w.RowText(to) = w.RowText(from);
+  for (int row = CallerWindow::kFirstRow; row < w.row; ++row) {
+    Locate(row, 1);
+    WriteTyped(w.RowText(row), kCallerColour);
   }
 }
 

@@ -11,7 +11,6 @@
 // notice: the notice is acknowledged on the screen and the interrupted call
 // is made again, so the session goes on (locally after a lost carrier).
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 #include "doorio/close_notice.h"
 #include "doorio/door_context.h"
 #include "doorio/door_shell.h"
+#include "engine/caller_window.h"
 #include "engine/chat_log.h"
 #include "engine/conversation.h"
 #include "engine/engine_state.h"
@@ -54,16 +54,7 @@ struct MenuState {
   bool password_mode = false;
 };
 
-// The chat screen's lower window, where the caller's typing shows.
-struct CallerWindow {
-  static constexpr int kFirstRow = 15;
-  static constexpr int kLastRow = 20;
-  int row = kFirstRow;
-  int column = 1;
-  std::string line;  // the line being typed
-  std::array<std::string, kLastRow - kFirstRow + 1> rows;  // row texts, for the scroll
-  std::string& RowText(int r) { return rows[static_cast<std::size_t>(r - kFirstRow)]; }
-};
+using engine::CallerWindow;
 
 // Where the program finds its files: the data files and the chat log in
 // `directory` (the door's current directory); upload.bat runs from the

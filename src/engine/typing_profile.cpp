@@ -1,5 +1,7 @@
 #include "engine/typing_profile.h"
 
+#include <algorithm>
+
 namespace gabblebox::engine {
 
 double Odds(double percent) {
@@ -22,6 +24,19 @@ TypingProfile MakeTypingProfile(const TypingSettings& settings) {
   p.typo_odds = Odds(s[3]);
   p.run_on_odds = Odds(s[4]);
   p.keep_odds = Odds(s[5]);
+  return p;
+}
+
+TypingProfile MakeConsoleTypingProfile(TypingSettings settings) {
+  auto& s = settings.s;
+  s[3] = std::min(s[3], 100.0);
+  s[4] = std::min(s[4], 99.0);
+  s[5] = std::min(s[5], 100.0);
+  TypingProfile p = MakeTypingProfile(settings);
+  auto odds = [](double value) { return value == 0 ? 100000 : 100 / value; };
+  p.typo_odds = odds(s[3]);
+  p.run_on_odds = odds(s[4]);
+  p.keep_odds = odds(s[5]);
   return p;
 }
 

@@ -25,6 +25,11 @@ double Odds(double percent);
 
 TypingProfile MakeTypingProfile(const TypingSettings& settings);
 
+// The console program's profile: S4 and S6 are lowered to 100 and S5 to 99,
+// and each odds is 100000 for 0 and 100 / value otherwise (no floor at 1,
+// so 0.5 gives 200).
+TypingProfile MakeConsoleTypingProfile(TypingSettings settings);
+
 // The admission types fast and badly, then slowly and cleanly.
 void StartAdmission(TypingProfile& profile);
 void EndAdmission(TypingProfile& profile);

@@ -29,6 +29,23 @@ TEST(TypingProfile, OddsOfAPercentage) {
   for (const auto& [percent, odds] : cases) EXPECT_DOUBLE_EQ(Odds(percent), odds) << percent;
 }
 
+TEST(TypingProfile, TheConsolesLimitsAndOdds) {
+  struct Case {
+    double s4, s5, s6;
+    double typo, run_on, keep;
+  };
+  for (const Case& c : {Case{250, 250, 250, 1, 100.0 / 99, 1}, Case{0, 0, 0, 100000, 100000, 100000},
+                        Case{0.5, 4, -2, 200, 25, -50}}) {
+    TypingSettings s;
+    s.s = {60, 3, 1, c.s4, c.s5, c.s6};
+    const TypingProfile p = MakeConsoleTypingProfile(s);
+    EXPECT_DOUBLE_EQ(p.typo_odds, c.typo) << c.s4;
+    EXPECT_DOUBLE_EQ(p.run_on_odds, c.run_on) << c.s5;
+    EXPECT_DOUBLE_EQ(p.keep_odds, c.keep) << c.s6;
+    EXPECT_DOUBLE_EQ(p.char_base, MakeTypingProfile(s).char_base);
+  }
+}
+
 TEST(TypingProfile, AdmissionChangesAndKeeps) {
   TypingProfile p = MakeTypingProfile(ParseTypingSettings("60,3,1,5,20,10"));
   p.char_delay = 0.3;

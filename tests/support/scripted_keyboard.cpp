@@ -21,6 +21,7 @@ std::string ScriptedKeyboard::ReadKey() {
 
 void ScriptedKeyboard::Wait(const platform::Clock&, platform::MonoTime deadline, int) {
   if (++waits > 100000) throw std::logic_error("ScriptedKeyboard: waited without end");
+  if (stop_when_out_ && keys_.empty()) throw OutOfKeys{};
   platform::MonoTime until = deadline;
   if (!keys_.empty()) until = std::min(until, keys_.front().at);
   clock_.AdvanceTo(until);

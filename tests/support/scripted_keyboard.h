@@ -13,6 +13,10 @@
 
 namespace gabblebox::testing {
 
+// Thrown by a wait of a keyboard told to stop once its keys are used up, so a
+// test can look at a program in the middle of what it does.
+struct OutOfKeys {};
+
 class ScriptedKeyboard final : public platform::LocalKeyboard {
  public:
   ScriptedKeyboard(platform::FakeClock& clock, const platform::TextScreen& screen);
@@ -26,6 +30,9 @@ class ScriptedKeyboard final : public platform::LocalKeyboard {
   int Fd() const override { return -1; }
   void Wait(const platform::Clock& clock, platform::MonoTime deadline, int also_fd = -1) override;
 
+  // From now on a wait with no key left to come throws OutOfKeys.
+  void StopWhenOutOfKeys() { stop_when_out_ = true; }
+
   int waits = 0;
 
  private:
@@ -36,6 +43,7 @@ class ScriptedKeyboard final : public platform::LocalKeyboard {
   platform::FakeClock& clock_;
   platform::TerminalRenderer headless_;  // the base class reads through one; never drawn
   std::deque<Timed> keys_;
+  bool stop_when_out_ = false;
 };
 
 }  // namespace gabblebox::testing

@@ -1,0 +1,136 @@
+// The console program's start-up, its waits, and the one place where every
+// run ends.
+
+#include "console/console_program.h"
+
+#include <array>
+#include <chrono>
+
+#include "console/console_chat_surface.h"
+#include "engine/response_base_error.h"
+#include "engine/typing_settings.h"
+#include "platform/files.h"
+#include "platform/poll_wait.h"
+
+namespace gabblebox::console {
+
+ConsoleProgram::ConsoleProgram(platform::ConsoleScreen& screen_in, const platform::Clock& clock_in,
+                               platform::Random& random_in, std::string data_dir_in,
+                               platform::SignalWatch* signals, ConsoleWaits waits)
+    : screen(screen_in),
+      clock(clock_in),
+      random(random_in),
+      data_dir(std::move(data_dir_in)),
+      signals_(signals),
+      waits_(std::move(waits)) {}
+
+ConsoleProgram::~ConsoleProgram() = default;
+
+int ConsoleProgram::Run() {
+  if (data_dir.empty()) {
+    EndConsoleRun(RunEnd::kPathNotFound);
+    failure_reason_ = "no names.dat here nor in a data subdirectory";
+    return 1;
+  }
+  RunEnd end = RunEnd::kNormal;
+  try {
+    if (!StartConsole()) return 1;
+    Menu();
+  } catch (const RunQuit&) {
+  } catch (const engine::SessionEnd&) {
+  } catch (const platform::Failure& failure) {
+    failure_reason_ = failure.what();
+    end = RunEnd::kFailure;
+  }
+  try {
+    EndConsoleRun(end);
+  } catch (const platform::Failure& failure) {
+    // The termination entry could not be written: the run is over anyway.
+    if (failure_reason_.empty()) failure_reason_ = failure.what();
+    end = RunEnd::kFailure;
+  }
+  return end == RunEnd::kNormal ? 0 : 1;
+}
+
+bool ConsoleProgram::StartConsole() {
+  // Step 2: names.dat with no data at all means talk is not set up.
+  const auto names = platform::ReadWholeFile(DataPath("names.dat"));
+  if (!names) throw platform::Failure("cannot read " + DataPath("names.dat"));
+  if (names->empty()) {
+    screen.Print("", true);
+    screen.Print(" Run startup.exe first to use Gabblebox.", true);
+    screen.Show();
+    failure_reason_ = DataPath("names.dat") + " is empty";
+    return false;
+  }
+  settings = ParseConsoleSettings(*names);
+
+  // Step 4: the typing settings with the console's limits.
+  conversation_setup = engine::LoadTypingFiles(data_dir);
+  conversation_setup.profile = engine::MakeConsoleTypingProfile(engine::ReadTypingSettings(data_dir));
+  conversation_setup.emergency_password = settings.emergency_password;
+  conversation_setup.flavour = engine::EngineFlavour::Console();
+
+  // Step 5.
+  chat_log.emplace(DataPath("chatlog.txt"), settings.chatlog_limit);
+
+  // Step 6.
+  const std::string dat = DataPath("talk.dat");
+  const auto bytes = platform::ReadWholeFile(dat);
+  if (!bytes) throw engine::ResponseBaseError("cannot read " + dat);
+  if (bytes->empty()) {
+    screen.Print("", true);
+    screen.Print(" Missing TALK.DAT!", true);
+    screen.Show();
+    failure_reason_ = dat + " is empty";
+    return false;
+  }
+  // Steps 7 to 9.
+  base = engine::ResponseBase::Open(data_dir);
+  AppendLog({"", engine::SessionStartLine(clock.Now()), ""});
+  engine_state.emplace(*base);
+  // Step 10.
+  screen.Cursor(9, 10);
+  return true;
+}
+
+void ConsoleProgram::CheckSignals() {
+  // SIGTERM, SIGINT and SIGHUP end the run through EndConsoleRun, so the
+  // termination entry is written and the terminal given back.
+  if (signals_ != nullptr && signals_->Pending()) {
+    signals_->Take();
+    throw RunQuit{};
+  }
+}
+
+void ConsoleProgram::Pause(double seconds) {
+  PauseUntil(clock.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(platform::Seconds(seconds)));
+}
+
+void ConsoleProgram::PauseUntil(platform::MonoTime deadline) {
+  for (;;) {
+    CheckSignals();
+    if (clock.Monotonic() >= deadline) return;
+    screen.Show();
+    if (waits_.sleep) {
+      waits_.sleep(deadline);
+    } else {
+      std::array<platform::PollFd, 1> fds{platform::PollFd{signals_ != nullptr ? signals_->Fd() : -1}};
+      platform::PollWait(clock, fds, deadline);
+    }
+  }
+}
+
+void ConsoleProgram::AwaitKey(platform::MonoTime deadline) {
+  CheckSignals();
+  screen.WaitForKey(clock, deadline, signals_ != nullptr ? signals_->Fd() : -1);
+  CheckSignals();
+}
+
+std::string ConsoleProgram::Key() { return screen.Key(); }
+
+void ConsoleProgram::AppendLog(std::initializer_list<std::string_view> lines) {
+  if (chat_log) chat_log->Append(lines);
+}
+
+}  // namespace gabblebox::console

@@ -1,0 +1,114 @@
+#pragma once
+// The console program talk: the door program's menu, arrival and
+// conversation on the local screen and keyboard only, with the details from
+// names.dat. One object holds the run's state (the settings, the session,
+// the chat log, the response base and the engine) over the console
+// operations. Run() starts up, shows the menu and the chat screen, and ends
+// every run in one place (EndConsoleRun): a failure, the caller's quit or
+// goodbye, a wrong password and a signal all arrive there as exceptions.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console_settings.h"
+#include "engine/caller_window.h"
+#include "engine/chat_log.h"
+#include "engine/conversation.h"
+#include "engine/engine_state.h"
+#include "engine/response_base.h"
+#include "platform/clock.h"
+#include "platform/console_screen.h"
+#include "platform/random.h"
+#include "platform/signal_watch.h"
+
+namespace gabblebox::console {
+
+class ConsoleChatSurface;
+
+// How the run ended, for EndConsoleRun.
+enum class RunEnd { kNormal, kPathNotFound, kFailure };
+
+// The run ended on purpose (quit, a wrong password) or by a signal.
+struct RunQuit {};
+
+// What the console waits with. The keyboard's wait is the screen's; a pause
+// without keys sleeps here (tests move a fake clock instead).
+struct ConsoleWaits {
+  // Sleeps to the deadline, waking for a signal; empty: poll() on the
+  // signal watch's fd.
+  std::function<void(platform::MonoTime deadline)> sleep;
+};
+
+class ConsoleProgram {
+ public:
+  // `data_dir` holds names.dat and the other data files; empty when none was
+  // found (the run then ends with the data-directory report).
+  ConsoleProgram(platform::ConsoleScreen& screen, const platform::Clock& clock, platform::Random& random,
+                 std::string data_dir, platform::SignalWatch* signals = nullptr, ConsoleWaits waits = {});
+  ~ConsoleProgram();
+  ConsoleProgram(const ConsoleProgram&) = delete;
+  ConsoleProgram& operator=(const ConsoleProgram&) = delete;
+
+  // The whole run; returns the exit status: 0 after a normal end, 1 after a
+  // failure or when talk is not set up (names.dat or talk.dat empty).
+  int Run();
+  const std::string& failure_reason() const { return failure_reason_; }
+
+  // --- The screens (console_menu.cpp, console_chat.cpp, console_end.cpp).
+  [[noreturn]] void Menu();
+  std::string ReadConsoleLine(bool masked);
+  [[noreturn]] void PageAndHold();
+  [[noreturn]] void Arrival();
+  [[noreturn]] void ChatScreen();
+  bool HandleCallerKeys();
+  void ChatKeyStep(platform::MonoTime deadline);
+  void BreakCallerLine();
+  void ScrollCallerWindow();
+  void ScreenFileLine(const std::string& line);
+  void DrawScreenFile(const std::string& name, int most_lines);
+  void ConsoleBanner(std::string_view text);
+  void ConsoleStarField();
+  void EndConsoleRun(RunEnd end);
+
+  // --- Waits and the log.
+  void Pause(double seconds);
+  void PauseUntil(platform::MonoTime deadline);
+  // Sleeps until a key may be there or the deadline passes.
+  void AwaitKey(platform::MonoTime deadline);
+  std::string Key();
+  void AppendLog(std::initializer_list<std::string_view> lines);
+  std::string DataPath(const std::string& name) const { return data_dir + "/" + name; }
+
+  platform::ConsoleScreen& screen;
+  const platform::Clock& clock;
+  platform::Random& random;
+  std::string data_dir;
+  ConsoleSettings settings;
+  std::string page_reason;
+  bool came_by_feedback = false;
+  bool came_by_emergency = false;
+  int banner_phase = 0;
+  int next_row = 1;
+  long shimmer_offset = 4;
+  engine::CallerWindow caller_window;
+  std::optional<engine::ChatLog> chat_log;
+  std::unique_ptr<engine::ResponseBase> base;
+  std::optional<engine::EngineState> engine_state;
+  engine::ConversationSetup conversation_setup;
+  std::unique_ptr<ConsoleChatSurface> surface;
+  std::unique_ptr<engine::Conversation> conversation;
+
+ private:
+  // Returns false when the run ends at once (names.dat or talk.dat empty).
+  bool StartConsole();
+  void CheckSignals();
+
+  platform::SignalWatch* signals_;
+  ConsoleWaits waits_;
+  std::string failure_reason_;
+};
+
+}  // namespace gabblebox::console
