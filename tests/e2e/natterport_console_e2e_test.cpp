@@ -85,7 +85,8 @@ TEST_F(LocalSession, KeyLineBellBreakInAndTheExitScreen) {
   PaneShows("Ann Caller\xE2\x89\xA1=");  // the caller's banner, with its frame (240 is U+2261)
 
   Keys("F10");
-  pane = PaneShows("Enter Chat:ON", true);
+  PaneShows("Enter Chat:ON");
+  pane = Pane(true);
   EXPECT_NE(LastRow(pane).find("\x1b[31mON "), std::string::npos) << pane;  // red on the grey bar
   Keys("'hello from the sysop' Enter");
   pane = PaneShows("hello from the sysop");
