@@ -19,4 +19,6 @@ if [ "${1:-}" != --quick ]; then
   python3 "$here/bench/doorio_prompt_on_pty.py" "$build" 60 2000
   echo "== natterport on a pty"
   python3 -u "$here/bench/door_natterport_on_pty.py" "$build" 60 300 20
+  echo "== talk on a pty"
+  python3 -u "$here/bench/console_talk_on_pty.py" "$build" 60 300
 fi
