@@ -1,5 +1,6 @@
 // talkcheck [--dir DIR] [VERB] [--seed N] [--replies N]: options may stand
-// before or after the verb. Verbs: (none) or "check", "explain", "typing".
+// before or after the verb. Verbs: (none) or "check", "explain",
+// "coverage FILE", "typing".
 
 #include <cstdlib>
 #include <iostream>
@@ -11,7 +12,8 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: talkcheck [--dir DIR] [check | explain [--seed N] | typing [--seed N] [--replies N]]\n";
+  std::cerr << "usage: talkcheck [--dir DIR] [check | explain [--seed N] | coverage FILE [--seed N] |"
+               " typing [--seed N] [--replies N]]\n";
   return 2;
 }
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   using namespace gabblebox::tools;
   TalkcheckOptions options;
   std::string verb = "check";
+  std::string file;  // coverage's caller lines
   bool verb_seen = false;
   bool replies_seen = false;
   for (int i = 1; i < argc; ++i) {
@@ -54,6 +57,11 @@ int main(int argc, char** argv) {
     } else if (!verb_seen && (arg == "check" || arg == "explain" || arg == "typing")) {
       verb = arg;
       verb_seen = true;
+    } else if (!verb_seen && arg == "coverage") {
+      if (i + 1 >= argc) return Usage();
+      verb = arg;
+      verb_seen = true;
+      file = argv[++i];
     } else {
       return Usage();
     }
@@ -62,6 +70,7 @@ int main(int argc, char** argv) {
   if (verb == "typing") return RunTyping(options, std::cout, std::cerr);
   if (replies_seen) return Usage();
   if (verb == "explain") return RunExplain(options, std::cin, std::cout, std::cerr);
+  if (verb == "coverage") return RunCoverage(options, file, std::cout, std::cerr);
   if (options.seed) return Usage();
   return RunCheck(options, std::cout);
 }

@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace gabblebox::tools {
 
@@ -21,6 +23,17 @@ int RunCheck(const TalkcheckOptions& options, std::ostream& out);
 
 // Answers caller lines from `in` as the engine would and shows why.
 int RunExplain(const TalkcheckOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+// Answers each caller line of `file` (a chatlog.txt of the door or the
+// console, or plain lines) alone in a fresh session and reports the share
+// answered by a step written for it, then the lines that fell to a generic
+// remark, a stock answer or a question of the engine's own, most frequent
+// first. 0 when the base and the file can be read.
+int RunCoverage(const TalkcheckOptions& options, const std::string& file, std::ostream& out, std::ostream& err);
+
+// A caller's lines in a chat log (the door's "Name: line" and the
+// console's "USER: line" entries), or every non-blank line of other text.
+std::vector<std::string> CallerLinesOf(std::string_view text);
 
 // Types replies with speeds.dat and key.lst in virtual time and prints the
 // speed and typo rates, one "name: value" line each. 0 when the files load.

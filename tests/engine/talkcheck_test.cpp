@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "test_base.h"
@@ -141,6 +143,89 @@ TEST(Talkcheck, TypingReportsSpeedAndTypoRates) {
   EXPECT_EQ(Talkcheck("typing --dir " + bare.path()).status, 1);
   EXPECT_EQ(Talkcheck("check --replies 5 --dir " + bare.path()).status, 2);
   EXPECT_EQ(Talkcheck("typing --replies 0 --dir " + bare.path()).status, 2);
+}
+
+}  // namespace
+}  // namespace gabblebox::engine
+
+namespace gabblebox::engine {
+namespace {
+
+// The bundled data set, copied so talk.loc is written outside the sources.
+struct Bundled : testing::TempDir {
+  Bundled() { std::filesystem::copy(std::string(GABBLEBOX_SOURCE_DIR) + "/data", path()); }
+};
+
+const std::string kCorpus = std::string(GABBLEBOX_SOURCE_DIR) + "/tests/engine/fixtures/caller_corpus.txt";
+
+TEST(TalkcheckCoverage, TakesTheCallersLinesOfBothLogFormsAndListsWhatFellThrough) {
+  Fixture base("basic");
+  base.Write("chatlog.txt",
+             "                                  Gabblebox Chatlog\r\n \r\n\r\n"
+             " ***** NEW USER ENTERED ON 03-07-2026 AT 14:05:09 GABBLEBOX *****\r\n\r\n"
+             "Ann Caller's reason for page was:\r\nhello\r\nCOMPUTER: Hi.\r\n\r\nAnn Caller: hello\r\n"
+             "COMPUTER: Hello!\r\n\r\nUSER: zzz qqq\r\n\r\nCOMPUTER: Hmm.\r\nSYSOP: typed by the sysop\r\n"
+             "\r\nAnn Caller: zzz qqq\r\n");
+  const ToolRun run = Talkcheck("--dir " + base.path() + " coverage " + base.path() + "/chatlog.txt");
+  EXPECT_EQ(run.status, 0) << run.out;
+  // Three caller lines: "hello" is answered by its entry, "zzz qqq" twice falls through.
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "answered: 1 of 3 lines (33%) by a step written for them");
+  EXPECT_NE(run.out.find("  2  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ZZZ QQQ  (zzz qqq)"), std::string::npos) << run.out;
+  EXPECT_EQ(Talkcheck("--dir " + base.path() + " coverage /no/such/file").status, 1);
+  EXPECT_EQ(Talkcheck("--dir " + base.path() + " coverage").status, 2);
+}
+
+TEST(BundledBase, PassesTheCheckAndAnswersWhatCallersType) {
+  Bundled data;
+  EXPECT_EQ(Talkcheck("--dir " + data.path()).out.rfind("OK: 26 sections, ", 0), 0u);
+  const ToolRun run = Talkcheck("--dir " + data.path() + " coverage " + kCorpus);
+  int answered = 0, lines = 0;
+  ASSERT_EQ(std::sscanf(run.out.c_str(), "answered: %d of %d", &answered, &lines), 2) << run.out;
+  EXPECT_GE(lines, 80);
+  EXPECT_GE(answered * 100, lines * 80) << run.out;
+}
+
+TEST(BundledBase, GoodbyesInSeveralFormsHangUp) {
+  Bundled data;
+  for (const char* line : {"bye", "goodbye", "see you later", "gotta go", "I have to go", "got to go", "cya", "good night"}) {
+    const ToolRun run = Talkcheck("--dir " + data.path() + " explain --seed 1", std::string(line) + "\n");
+    EXPECT_NE(run.out.find("reply: ~"), std::string::npos) << line << "\n" << run.out;
+  }
+}
+
+TEST(BundledBase, TheWholeCorpusAsOneChatRunsToItsEndWithFewRepeats) {
+  Bundled data;
+  std::ifstream in(kCorpus);
+  std::stringstream corpus;
+  corpus << in.rdbuf();
+  for (const char* seed : {"1", "2", "3", "4", "5"}) {
+    SCOPED_TRACE(seed);
+    const ToolRun run = Talkcheck("--dir " + data.path() + " explain --seed " + std::string(seed), corpus.str());
+    EXPECT_EQ(run.out.find("\nend: "), std::string::npos) << run.out;
+    // Every reply, and whether it repeats one of the 24 before it or is a
+    // stand-in the engine typed because it noticed it was repeating itself.
+    const std::string comp_section = std::string(GABBLEBOX_SOURCE_DIR) + "/data/talk.dat";
+    std::ifstream dat(comp_section, std::ios::binary);
+    std::stringstream dat_text;
+    dat_text << dat.rdbuf();
+    const std::string all = dat_text.str();
+    const auto from = all.find("\r\nREPEATWORDSCOMP:\r\n");
+    const std::string stand_ins = all.substr(from, all.find("\r\nADMIT:\r\n") - from);
+    std::vector<std::string> replies;
+    std::istringstream lines(run.out);
+    for (std::string l; std::getline(lines, l);) {
+      if (l.rfind("reply: ", 0) == 0) replies.push_back(l.substr(7));
+    }
+    int repeats = 0;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+      const auto begin = replies.begin() + static_cast<long>(i >= 24 ? i - 24 : 0);
+      const bool again = std::find(begin, replies.begin() + static_cast<long>(i), replies[i]) != replies.begin() + static_cast<long>(i);
+      if (again || stand_ins.find("\"" + replies[i] + "\"") != std::string::npos) ++repeats;
+    }
+    EXPECT_GE(replies.size(), 100u);
+    EXPECT_LT(repeats * 100, static_cast<int>(replies.size()) * 5) << repeats << " of " << replies.size();
+  }
 }
 
 }  // namespace
