@@ -230,3 +230,30 @@ TEST(BundledBase, TheWholeCorpusAsOneChatRunsToItsEndWithFewRepeats) {
 
 }  // namespace
 }  // namespace gabblebox::engine
+
+namespace gabblebox::engine {
+namespace {
+
+double Figure(const std::string& report, const std::string& name) {
+  const auto at = report.find("\n" + name + ": ");
+  return at == std::string::npos ? -1 : std::atof(report.c_str() + at + name.size() + 3);
+}
+
+TEST(BundledBase, TypesLikeAnOrdinaryPerson) {
+  Bundled data;
+  for (const char* seed : {"1", "2"}) {
+    const ToolRun run = Talkcheck("--dir " + data.path() + " typing --seed " + std::string(seed));
+    const std::string report = "\n" + run.out;
+    EXPECT_GE(Figure(report, "wpm"), 40);
+    EXPECT_LE(Figure(report, "wpm"), 65);
+    EXPECT_GE(Figure(report, "typo_rate_percent"), 1.5);
+    EXPECT_LE(Figure(report, "typo_rate_percent"), 4);
+    EXPECT_GE(Figure(report, "uncorrected_percent"), 0.5);
+    EXPECT_LE(Figure(report, "uncorrected_percent"), 1.5);
+    EXPECT_GE(Figure(report, "mean_thinking_s"), 1.5);
+    EXPECT_LE(Figure(report, "mean_thinking_s"), 4) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace gabblebox::engine
