@@ -179,6 +179,11 @@ TEST(TalkcheckCoverage, TakesTheCallersLinesOfBothLogFormsAndListsWhatFellThroug
 TEST(BundledBase, PassesTheCheckAndAnswersWhatCallersType) {
   Bundled data;
   EXPECT_EQ(Talkcheck("--dir " + data.path()).out.rfind("OK: 26 sections, ", 0), 0u);
+  // No reply carries the emergency password's marker.
+  std::ifstream dat(data.path() + "/talk.dat", std::ios::binary);
+  std::stringstream text;
+  text << dat.rdbuf();
+  EXPECT_EQ(text.str().find('|'), std::string::npos);
   const ToolRun run = Talkcheck("--dir " + data.path() + " coverage " + kCorpus);
   int answered = 0, lines = 0;
   ASSERT_EQ(std::sscanf(run.out.c_str(), "answered: %d of %d", &answered, &lines), 2) << run.out;
