@@ -65,6 +65,10 @@ struct CallerRecord {
   float sysop_exit = 0;
   float caller_is_sysop = 0;        // 1 or 0
   float chat_credit = 0;            // minutes to give back for the sysop's chat
+  // DOOR32.SYS's line: comm type (0 local, 1 serial, 2 telnet) and the
+  // descriptor the door inherits; -1 when the drop file has none.
+  int comm_type = -1;
+  long comm_handle = -1;
 
   bool IsLocal() const { return baud_rate == 1; }
 };

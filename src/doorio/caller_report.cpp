@@ -68,6 +68,9 @@ std::string CallerReport(const DoorConfig& config, const CallerRecord& c) {
   text("address_text", config.address_text);
   number("locked_baud", config.locked_baud);
   number("network", config.network);
+  number("stdio_line", config.stdio_line ? 1 : 0);
+  number("raw_socket", config.raw_socket ? 1 : 0);
+  number("utf8", config.utf8 ? 1 : 0);
   text("full_name", c.full_name);
   text("first_name", c.first_name);
   text("last_name", c.last_name);
@@ -105,6 +108,8 @@ std::string CallerReport(const DoorConfig& config, const CallerRecord& c) {
   number("sysop_next", c.sysop_next);
   number("sysop_exit", c.sysop_exit);
   number("caller_is_sysop", c.caller_is_sysop);
+  number("comm_type", c.comm_type);
+  number("comm_handle", static_cast<double>(c.comm_handle));
   return out;
 }
 

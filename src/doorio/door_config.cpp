@@ -13,6 +13,7 @@ const char* DropFileTypeName(DropFileType type) {
     case DropFileType::kDoorSys: return "DOORSYS";
     case DropFileType::kWildcat: return "WILDCAT";
     case DropFileType::kRbbs: return "RBBS";
+    case DropFileType::kDoor32: return "DOOR32";
     case DropFileType::kLocal: return "LOCAL";
   }
   return "PCB14";
@@ -63,11 +64,15 @@ CommandTail ParseCommandTail(std::string_view raw) {
       {"LOCAL", DropFileType::kLocal},     {"PCB121", DropFileType::kPcb121},
       {"PCB122", DropFileType::kPcb122},   {"DOORSYS", DropFileType::kDoorSys},
       {"RBBS", DropFileType::kRbbs},       {"WILDCAT", DropFileType::kWildcat},
+      {"DOOR32", DropFileType::kDoor32},
   };
   for (const auto& [word, type] : types) {
     if (TakeWord(tail, word, false)) out.type = type;
   }
   if (TakeWord(tail, "NETWORK", false)) out.network = true;
+  if (TakeWord(tail, "STDIO", false)) out.stdio_line = true;
+  if (TakeWord(tail, "RAWSOCKET", false)) out.raw_socket = true;
+  if (TakeWord(tail, "UTF8", false)) out.utf8 = true;
   return out;
 }
 
@@ -77,6 +82,7 @@ DropFileType DropFileTypeFromPath(std::string_view path) {
   if (EndsWith(path, "DOOR.SYS")) type = DropFileType::kDoorSys;
   if (EndsWith(path, "CALLINFO.BBS")) type = DropFileType::kWildcat;
   if (path.find("DORINFO") != std::string_view::npos) type = DropFileType::kRbbs;
+  if (EndsWith(UpperAscii(path), "DOOR32.SYS")) type = DropFileType::kDoor32;
   return type;
 }
 

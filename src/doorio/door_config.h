@@ -11,9 +11,9 @@
 
 namespace gabblebox::doorio {
 
-enum class DropFileType { kPcb14, kPcb121, kPcb122, kDoorSys, kWildcat, kRbbs, kLocal };
+enum class DropFileType { kPcb14, kPcb121, kPcb122, kDoorSys, kWildcat, kRbbs, kLocal, kDoor32 };
 
-// "PCB14", "PCB121", "PCB122", "DOORSYS", "WILDCAT", "RBBS" or "LOCAL".
+// "PCB14", "PCB121", "PCB122", "DOORSYS", "WILDCAT", "RBBS", "LOCAL" or "DOOR32".
 const char* DropFileTypeName(DropFileType type);
 
 struct DoorConfig {
@@ -31,6 +31,13 @@ struct DoorConfig {
   std::int32_t locked_baud = 0;
   int network = 0;               // 1 with file sharing or "NETWORK"
   bool ps2_ports = false;        // "PS2": the serial port table takes the PS/2 layout
+  // Today's boards (option words, after the original ones): the caller on the
+  // door's standard input and output ("STDIO"), a DOOR32.SYS socket taken as
+  // a plain byte stream without telnet ("RAWSOCKET"), and the caller's
+  // terminal speaking UTF-8 instead of the PC character set ("UTF8").
+  bool stdio_line = false;
+  bool raw_socket = false;
+  bool utf8 = false;
 };
 
 // What the command tail says, before the configuration file is read.
@@ -45,6 +52,9 @@ struct CommandTail {
   bool ps2_ports = false;
   std::optional<DropFileType> type;  // the last type word of the table found
   bool network = false;
+  bool stdio_line = false;
+  bool raw_socket = false;
+  bool utf8 = false;
 };
 
 // Leading blanks removed, a-z upper-cased for the option search; the
@@ -54,7 +64,9 @@ struct CommandTail {
 CommandTail ParseCommandTail(std::string_view tail);
 
 // The type that line 1 of the configuration file implies; the names are
-// compared exactly, so they must be written in capitals.
+// compared exactly, so they must be written in capitals. DOOR32.SYS, which
+// boards on Linux write as door32.sys, is recognised in any case, after the
+// others.
 DropFileType DropFileTypeFromPath(std::string_view path);
 
 // Whether the operating system's file-sharing service is installed. Linux has

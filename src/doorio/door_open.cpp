@@ -83,6 +83,9 @@ DoorStart DoorOpen(std::string_view command_tail, DoorOpenSeams& seams) {
   config.irq_text = tail.irq_text;
   config.address_text = tail.address_text;
   config.ps2_ports = tail.ps2_ports;
+  config.stdio_line = tail.stdio_line;
+  config.raw_socket = tail.raw_socket;
+  config.utf8 = tail.utf8;
   config.locked_baud = tail.locked_baud;
   if (tail.type) config.dropfile_type = *tail.type;
   config.network = FileSharingInstalled() || tail.network ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include "doorio/dropfile_callinfo.h"
 #include "doorio/dropfile_doorsys.h"
+#include "doorio/dropfile_door32.h"
 #include "doorio/dropfile_dorinfo.h"
 #include "doorio/dropfile_pcboard.h"
 #include "doorio/time_left.h"
@@ -17,6 +18,7 @@ void ReadDropFileBytes(DropFileType type, std::string_view bytes, CallerRecord& 
     case DropFileType::kDoorSys: ReadDoorSys(bytes, caller); break;
     case DropFileType::kWildcat: ReadCallInfo(bytes, caller); break;
     case DropFileType::kRbbs: ReadDorInfo(bytes, caller); break;
+    case DropFileType::kDoor32: ReadDoor32(bytes, caller); break;
     case DropFileType::kLocal: break;
   }
 }
@@ -30,6 +32,7 @@ std::optional<std::string> DropFileBytesToWrite(DropFileType type, std::string_v
     case DropFileType::kDoorSys: return WriteDoorSys(old_bytes, caller);
     case DropFileType::kWildcat: return WriteCallInfo(old_bytes, caller);
     case DropFileType::kRbbs: return WriteDorInfo(old_bytes, caller);
+    case DropFileType::kDoor32:  // boards do not read DOOR32.SYS back
     case DropFileType::kLocal: break;
   }
   return std::nullopt;

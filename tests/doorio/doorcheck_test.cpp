@@ -64,6 +64,9 @@ TEST_F(DoorCheckTest, PrintsEveryFieldInOrderWithThePasswordHidden) {
             "address_text: \n"
             "locked_baud: 0\n"
             "network: 1\n"
+            "stdio_line: 0\n"
+            "raw_socket: 0\n"
+            "utf8: 0\n"
             "full_name: JOHN Q PUBLIC\n"
             "first_name: JOHN\n"
             "last_name: Q PUBLIC\n"
@@ -99,7 +102,9 @@ TEST_F(DoorCheckTest, PrintsEveryFieldInOrderWithThePasswordHidden) {
             "printer: 0\n"
             "sysop_next: -1\n"
             "sysop_exit: 0\n"
-            "caller_is_sysop: 0\n");
+            "caller_is_sysop: 0\n"
+            "comm_type: -1\n"
+            "comm_handle: -1\n");
   EXPECT_EQ(run.out.find("SECRET"), std::string::npos);
   EXPECT_EQ(run.err, "");
 }
@@ -113,6 +118,42 @@ TEST_F(DoorCheckTest, LocalTypeShowsTheLogOnDefaultsWithoutAsking) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DoorCheckTest, Door32SysForLocalSerialAndTelnetCallers) {
+  struct Case {
+    const char* file;     // as boards name it
+    std::string bytes;
+    std::vector<std::string> lines;  // expected among the output
+  };
+  const Case cases[] = {
+      {"door32.sys", "2\n7\n115200\nSomeBBS 1.0\n42\nAnn Caller\nannie\n50\n546\n1\n3\n",
+       {"dropfile_type: DOOR32\n", "comm_type: 2\n", "comm_handle: 7\n", "baud_rate: 115200\n",
+        "full_name: Ann Caller\n", "last_name: Caller\n", "security: 50\n", "minutes_allowed: 546\n",
+        "graphics: 1\n", "node: 3\n", "user_record: 42\n"}},
+      {"DOOR32.SYS", "1\r\n5\r\n0\r\nX\r\n1\r\nBob\r\nbob\r\n10\r\n30\r\n2\r\n1\r\n",
+       {"comm_type: 1\n", "comm_handle: 5\n", "baud_rate: 38400\n", "graphics: 2\n", "full_name: Bob\n"}},
+      {"Door32.Sys", "0\n0\n0\nX\n1\nSysop Here\nsysop\n255\n60\n4\n1\n",
+       {"comm_type: 0\n", "baud_rate: 1\n", "graphics: 1\n", "first_name: Sysop\n"}},
+      {"door32.sys", "2\n", {"comm_type: 2\n", "comm_handle: 0\n", "full_name: \n", "graphics: 0\n"}},  // short
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    dir_.Write(c.file, c.bytes);
+    const ToolRun run = DoorCheck(Config(c.file));
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+    // Never written back: boards do not read it.
+    const ToolRun back = DoorCheck("--write-back " + Config(c.file));
+    EXPECT_EQ(back.status, 0);
+    EXPECT_EQ(dir_.Read(c.file), c.bytes);
+  }
+  // The option word chooses it for any name, after the other words.
+  dir_.Write("drop.txt", "2\n9\n");
+  EXPECT_NE(DoorCheck(Config("drop.txt") + " DOOR32 STDIO UTF8").out.find("dropfile_type: DOOR32\nboard_name"),
+            std::string::npos);
+  const ToolRun words = DoorCheck(Config("drop.txt") + " DOOR32 STDIO UTF8");
+  EXPECT_NE(words.out.find("stdio_line: 1\nraw_socket: 0\nutf8: 1\n"), std::string::npos) << words.out;
 }
 
 TEST_F(DoorCheckTest, ErrorsGiveTheDoorsMessagesAndANonZeroExit) {
