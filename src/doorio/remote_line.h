@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/serial_line.h"
+#include "platform/stream_line.h"
 
 namespace gabblebox::doorio {
 
@@ -43,6 +44,9 @@ class RemoteLine {
   // The serial device under the line, for the steps that close it (the
   // door's close and shell); none for a line in memory.
   virtual platform::SerialLine* Device() { return nullptr; }
+  // The socket or standard I/O under the line, for the shell's steps; none
+  // for a serial port or a line in memory.
+  virtual platform::StreamLine* Stream() { return nullptr; }
 };
 
 // The caller's serial line (or pty).

@@ -1,0 +1,43 @@
+#pragma once
+// The caller's terminal speaks UTF-8 (today's telnet and ssh clients), the
+// door the PC character set: what the door sends is turned into UTF-8 and
+// what the caller types back into PC characters (a character the PC set
+// lacks is dropped; a character split across two reads is put together).
+// A terminal of today takes a form feed as a line feed, so the door's clear
+// screen (FF) goes out as ESC [ H ESC [ 2 J. Control bytes and escape
+// sequences pass unchanged. `wire` is the next filter towards the caller
+// (telnet), or none.
+
+#include <string>
+#include <string_view>
+
+#include "platform/stream_line.h"
+
+namespace gabblebox::doorio {
+
+// The pure halves, for tests and fuzzing.
+std::string Cp437ToUtf8(std::string_view pc_bytes);
+class Utf8Decoder {
+ public:
+  // Appends the PC characters of the complete UTF-8 characters so far;
+  // an unfinished one waits for the next call.
+  void Decode(std::string_view utf8, std::string& pc_bytes);
+
+ private:
+  char32_t partial_ = 0;
+  int missing_ = 0;  // continuation bytes still to come
+};
+
+class Utf8Filter final : public platform::StreamFilter {
+ public:
+  explicit Utf8Filter(platform::StreamFilter* wire = nullptr) : wire_(wire) {}
+  std::string Greeting() override { return wire_ != nullptr ? wire_->Greeting() : std::string(); }
+  std::string Outgoing(std::string_view bytes) override;
+  void Incoming(std::string_view wire, std::string& keys, std::string& to_peer) override;
+
+ private:
+  platform::StreamFilter* wire_;
+  Utf8Decoder decoder_;
+};
+
+}  // namespace gabblebox::doorio
