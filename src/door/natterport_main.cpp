@@ -8,11 +8,14 @@
 // close, 1 when start-up, the session (a data file that cannot be used) or
 // the drop file's write-back failed; the reason goes to standard error.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
 #include <string>
 
+#include "door/caller_line_setup.h"
 #include "door/door_program.h"
 #include "door/screen_console.h"
 #include "doorio/door_close.h"
@@ -21,7 +24,6 @@
 #include "doorio/door_open.h"
 #include "doorio/paging_prompts.h"
 #include "doorio/port_driver.h"
-#include "doorio/serial_line_opener.h"
 #include "platform/clock.h"
 #include "platform/local_keyboard.h"
 #include "platform/random.h"
@@ -38,12 +40,28 @@ struct Outcome {
   std::string report;  // for standard error, once the terminal is given back
 };
 
+// The sysop's terminal: the door's standard input and output, unless the
+// caller is there; then the controlling terminal when it is another one,
+// else none (headless).
+platform::TerminalOptions SysopTerminal(bool caller_on_standard_io, int& tty_fd) {
+  if (!caller_on_standard_io) return {};
+  tty_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  struct stat tty {}, in {};
+  if (tty_fd < 0 || ::fstat(tty_fd, &tty) != 0 ||
+      (::fstat(STDIN_FILENO, &in) == 0 && S_ISCHR(in.st_mode) && in.st_rdev == tty.st_rdev)) {
+    return {-1, -1, ""};
+  }
+  return {tty_fd, tty_fd, ""};
+}
+
 Outcome RunDoor(int argc, char** argv) {
   Outcome outcome;
   platform::SignalWatch signals;
   platform::SystemClock clock;
   platform::TextScreen screen;
-  platform::TerminalRenderer terminal(screen);  // headless unless on a terminal
+  const std::string tail = doorio::CommandTailFromArgs(argc, argv);
+  int tty_fd = -1;
+  platform::TerminalRenderer terminal(screen, SysopTerminal(door::CallerOnStandardIo(tail), tty_fd));
   platform::LocalKeyboard keyboard(terminal);
   const bool on_terminal = terminal.Active();
   platform::TerminalRenderer* renderer = on_terminal ? &terminal : nullptr;
@@ -51,13 +69,13 @@ Outcome RunDoor(int argc, char** argv) {
   door::ScreenConsole console(screen, renderer, local_keys, clock, &signals);
   std::string failure;
   try {
-    doorio::PortDriver driver(platform::ProcessEnvironment());
-    doorio::SerialLineOpener opener(driver, console);
-    doorio::DoorOpenSeams seams{clock, console, &opener, true, 1};
-    doorio::DoorStart start = doorio::DoorOpen(doorio::CommandTailFromArgs(argc, argv), seams);
+    door::PortEnvironment ports;
+    doorio::PortDriver driver(ports.Lookup());
+    door::CallerLineSetup line(driver, ports, console);
+    doorio::DoorOpenSeams seams{clock, console, &line, true, 1};
+    doorio::DoorStart start = doorio::DoorOpen(tail, seams);
 
-    doorio::SerialRemoteLine remote(driver.Line());
-    doorio::Door door(start, doorio::DoorDevices{screen, clock, start.caller.IsLocal() ? nullptr : &remote,
+    doorio::Door door(start, doorio::DoorDevices{screen, clock, start.caller.IsLocal() ? nullptr : line.Line(),
                                                  renderer, local_keys});
     door.session.signals = &signals;
     doorio::InstallDoorClose(door);
@@ -75,6 +93,7 @@ Outcome RunDoor(int argc, char** argv) {
   } catch (const platform::Failure& f) {
     failure = f.what();
   }
+  if (tty_fd >= 0) ::close(tty_fd);
   outcome.report = console.Messages();
   if (!failure.empty()) {
     outcome.report += "natterport: " + failure + "\n";

@@ -1,0 +1,111 @@
+#include "door/caller_line_setup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "doorio/door_config.h"
+#include "doorio/door_exit.h"
+#include "doorio/dropfile_door32.h"
+#include "doorio/pc_colours.h"
+#include "doorio/telnet_filter.h"
+#include "doorio/text_items.h"
+#include "doorio/utf8_filter.h"
+#include "platform/files.h"
+
+namespace gabblebox::door {
+
+platform::EnvironmentLookup PortEnvironment::Lookup() {
+  return [this](const std::string& name) -> std::optional<std::string> {
+    if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+    if (const char* value = std::getenv(name.c_str())) return std::string(value);
+    return std::nullopt;
+  };
+}
+
+CallerLineSetup::CallerLineSetup(doorio::PortDriver& driver, PortEnvironment& ports, doorio::LocalConsole& console)
+    : driver_(driver), ports_(ports), console_(console), serial_(driver, console), serial_remote_(driver.Line()) {}
+
+CallerLineSetup::~CallerLineSetup() {
+  // The line first (its last output, the descriptors' mode), then the terminal mode.
+  stream_remote_.reset();
+  stream_.reset();
+  raw_.reset();
+}
+
+doorio::RemoteLine* CallerLineSetup::Line() {
+  if (stream_remote_) return stream_remote_.get();
+  return &serial_remote_;
+}
+
+void CallerLineSetup::Refuse(const std::string& message) {
+  console_.Write(message, doorio::kLightRed, true);
+  throw doorio::DoorExit(doorio::kExitPortError, message);
+}
+
+void CallerLineSetup::OpenStream(int in_fd, int out_fd, bool telnet, bool utf8) {
+  platform::StreamFilter* wire = nullptr;
+  if (telnet) {
+    telnet_ = std::make_unique<doorio::TelnetFilter>();
+    wire = telnet_.get();
+  }
+  platform::StreamFilter* filter = wire;
+  if (utf8) {
+    utf8_ = std::make_unique<doorio::Utf8Filter>(wire);
+    filter = utf8_.get();
+  }
+  stream_ = std::make_unique<platform::StreamLine>(in_fd, out_fd, filter);
+  stream_remote_ = std::make_unique<doorio::StreamRemoteLine>(*stream_);
+}
+
+void CallerLineSetup::OpenLine(const doorio::DoorConfig& config, doorio::CallerRecord& caller) {
+  const bool door32 = config.dropfile_type == doorio::DropFileType::kDoor32;
+  if (config.stdio_line || (door32 && doorio::Door32OnStandardIo(caller))) {
+    // The caller on our standard input and output, through a board or a pty
+    // bridge that does any telnet itself. A terminal is put in raw mode and
+    // given back as it was at the end.
+    raw_.emplace(STDIN_FILENO);
+    raw_->SetRaw();
+    OpenStream(STDIN_FILENO, STDOUT_FILENO, false, config.utf8);
+    return;
+  }
+  if (door32 && caller.comm_type == doorio::kCommTelnet) {
+    const int fd = static_cast<int>(caller.comm_handle);
+    struct stat st {};
+    if (caller.comm_handle < 0 || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+      Refuse("DOOR32.SYS names socket " + std::to_string(caller.comm_handle) +
+             ", which is not an open socket of this door");
+    }
+    OpenStream(fd, fd, !config.raw_socket, config.utf8);
+    return;
+  }
+  if (door32 && caller.comm_type == doorio::kCommSerial) {
+    const int fd = static_cast<int>(caller.comm_handle);
+    if (caller.comm_handle < 0 || !::isatty(fd)) {
+      Refuse("DOOR32.SYS names serial handle " + std::to_string(caller.comm_handle) +
+             ", which is not an open serial line of this door");
+    }
+    // The handle's device opened afresh, with the serial line's settings.
+    caller.port_number = 1;
+    ports_.Set("NATTERPORT_COM1", "/proc/self/fd/" + std::to_string(fd));
+  }
+  serial_.OpenLine(config, caller);
+}
+
+bool CallerOnStandardIo(const std::string& command_tail) {
+  const doorio::CommandTail tail = doorio::ParseCommandTail(command_tail);
+  if (tail.stdio_line) return true;
+  const auto config = platform::ReadWholeFile(tail.config_path);
+  if (!config) return false;
+  const std::string dropfile = doorio::LineAt(doorio::SplitLines(*config), 1);
+  const auto type = tail.type.value_or(doorio::DropFileTypeFromPath(dropfile));
+  if (type != doorio::DropFileType::kDoor32) return false;
+  const auto bytes = platform::ReadWholeFile(dropfile);
+  if (!bytes) return false;
+  doorio::CallerRecord caller;
+  doorio::ReadDoor32(*bytes, caller);
+  return doorio::Door32OnStandardIo(caller);
+}
+
+}  // namespace gabblebox::door

@@ -1,0 +1,67 @@
+#pragma once
+// Where the caller is: the serial port the drop file names (as the library
+// opens it), a socket or serial descriptor a board hands over in
+// DOOR32.SYS, or the door's own standard input and output ("STDIO", or a
+// DOOR32.SYS telnet line with handle -1 or 0). It opens the line during
+// DoorOpen and then gives the door its RemoteLine.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "doorio/line_opener.h"
+#include "doorio/local_console.h"
+#include "doorio/port_driver.h"
+#include "doorio/remote_line.h"
+#include "doorio/serial_line_opener.h"
+#include "doorio/stream_remote_line.h"
+#include "platform/serial_device_path.h"
+#include "platform/stream_line.h"
+#include "platform/terminal_mode.h"
+
+namespace gabblebox::door {
+
+// The serial ports' device files, with the ones a DOOR32.SYS handle stands
+// for put in front of the process's environment.
+class PortEnvironment {
+ public:
+  platform::EnvironmentLookup Lookup();
+  void Set(const std::string& name, const std::string& value) { overrides_[name] = value; }
+
+ private:
+  std::map<std::string, std::string> overrides_;
+};
+
+class CallerLineSetup final : public doorio::LineOpener {
+ public:
+  CallerLineSetup(doorio::PortDriver& driver, PortEnvironment& ports, doorio::LocalConsole& console);
+  ~CallerLineSetup() override;
+
+  void OpenLine(const doorio::DoorConfig& config, doorio::CallerRecord& caller) override;
+  // The caller's line once opened; a serial line otherwise (unused locally).
+  doorio::RemoteLine* Line();
+
+ private:
+  [[noreturn]] void Refuse(const std::string& message);
+  void OpenStream(int in_fd, int out_fd, bool telnet, bool utf8);
+
+  doorio::PortDriver& driver_;
+  PortEnvironment& ports_;
+  doorio::LocalConsole& console_;
+  doorio::SerialLineOpener serial_;
+  doorio::SerialRemoteLine serial_remote_;
+  std::optional<platform::TerminalModeGuard> raw_;
+  std::unique_ptr<platform::StreamFilter> telnet_;
+  std::unique_ptr<platform::StreamFilter> utf8_;
+  std::unique_ptr<platform::StreamLine> stream_;
+  std::unique_ptr<doorio::StreamRemoteLine> stream_remote_;
+};
+
+// Whether this command line puts the caller on the door's standard input
+// and output (so the sysop's terminal cannot be there): "STDIO", or a
+// DOOR32.SYS telnet line with handle -1 or 0. Looks at the configuration
+// file and the drop file without reporting anything; DoorOpen does that.
+bool CallerOnStandardIo(const std::string& command_tail);
+
+}  // namespace gabblebox::door

@@ -1,0 +1,350 @@
+// natterport as today's boards start it: a DOOR32.SYS naming a telnet
+// socket the door inherits (the test holds the other end and speaks
+// telnet), the caller on the door's standard input and output (a pty, as a
+// board's bridge gives it), and a caller's terminal that speaks UTF-8.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "door_e2e_support.h"
+
+namespace {
+
+using gabblebox::e2e::ReadFile;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr char IAC = '\xff', DONT = '\xfe', DO = '\xfd', WONT = '\xfc', WILL = '\xfb', SB = '\xfa', SE = '\xf0';
+constexpr char kEcho = 1, kSga = 3, kBinary = 0, kNaws = 31;
+
+std::string MakeDir() {
+  char dir_template[] = "/tmp/natterport-modern-XXXXXX";
+  if (::mkdtemp(dir_template) == nullptr) return {};
+  const std::string dir = dir_template;
+  for (const char* name : {"talk.dat", "key.lst", "chat1.asc", "chat2.asc"}) {
+    std::filesystem::copy_file(std::string(GABBLEBOX_SOURCE_DIR "/data/") + name, dir + "/" + name);
+  }
+  std::ofstream(dir + "/speeds.dat", std::ios::binary) << "150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n";
+  return dir;
+}
+
+void WriteConfig(const std::string& dir, const std::string& dropfile) {
+  std::ofstream(dir + "/door.cfg", std::ios::binary)
+      << dropfile << "\r\nThe Night Owl\r\nPat\r\nSysop\r\nSecret\r\nx\r\n100000\r\n-\r\n";
+}
+
+// The far end of the caller's line: a socket or a pty master.
+class Far {
+ public:
+  explicit Far(int fd) : fd_(fd) {}
+  ~Far() { Close(); }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd() const { return fd_; }
+  void Send(const std::string& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  // Reads until `text` has come at or after `from`; all seen.
+  const std::string& Until(const std::string& text, std::chrono::seconds limit = 15s, std::size_t from = 0) {
+    const auto until = Clock::now() + limit;
+    while (saw_.find(text, from) == std::string::npos && Clock::now() < until) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n > 0) saw_.append(buf, static_cast<std::size_t>(n));
+      else if (n == 0) break;
+    }
+    return saw_;
+  }
+  const std::string& Saw() const { return saw_; }
+
+ private:
+  int fd_;
+  std::string saw_;
+};
+
+struct DoorProcess {
+  pid_t pid = -1;
+  int output = -1;
+  // Starts natterport in `dir` with `args`; `setup` runs in the child first.
+  template <typename Setup>
+  void Start(const std::string& dir, std::vector<std::string> args, Setup setup) {
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out[1], 2);
+      setup();
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      std::vector<char*> argv{const_cast<char*>("natterport")};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(GABBLEBOX_NATTERPORT, argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    output = out[0];
+  }
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
+    const auto until = Clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (Clock::now() >= until) return std::nullopt;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  std::string Errors() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(output, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    return text;
+  }
+  ~DoorProcess() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (output >= 0) ::close(output);
+  }
+};
+
+std::string Plain(const std::string& sent) {
+  return std::regex_replace(sent, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+}
+
+class ModernBoards : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeDir();
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string dir_;
+};
+
+// The door on a socket it inherits as descriptor 5, telnet unless RAWSOCKET.
+struct SocketDoor {
+  explicit SocketDoor(const std::string& dir, const std::string& words = "") {
+    int pair[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    far = std::make_unique<Far>(pair[0]);
+    std::ofstream(dir + "/door32.sys", std::ios::binary)
+        << "2\n5\n115200\nTestBoard 1.0\n17\nAnn Caller\nannie\n30\n546\n1\n2\n";
+    WriteConfig(dir, "door32.sys");
+    std::vector<std::string> args{"door.cfg"};
+    if (!words.empty()) args.push_back(words);
+    const int door_end = pair[1];
+    door.Start(dir, args, [door_end] {
+      ::dup2(door_end, 5);  // without close-on-exec: the door inherits it
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+    });
+    ::close(pair[1]);
+  }
+  std::unique_ptr<Far> far;
+  DoorProcess door;
+};
+
+TEST_F(ModernBoards, ATelnetSocketFromDoor32Sys) {
+  const std::string door32 = "2\n5\n115200\nTestBoard 1.0\n17\nAnn Caller\nannie\n30\n546\n1\n2\n";
+  SocketDoor s(dir_);
+  Far& caller = *s.far;
+  // The door's options first: it will echo, suppress go-ahead, be binary,
+  // and asks for binary and the window size.
+  const std::string greeting = caller.Until(std::string{IAC, DO, kNaws});
+  for (const std::string& option : {std::string{IAC, WILL, kEcho}, std::string{IAC, WILL, kSga}, std::string{IAC, WILL, kBinary},
+                                   std::string{IAC, DO, kBinary}}) {
+    EXPECT_NE(greeting.find(option), std::string::npos);
+  }
+  caller.Send(std::string{IAC, DO, kEcho, IAC, DO, kSga, IAC, DO, kBinary, IAC, WILL, kBinary, IAC, WILL, kNaws,
+                          IAC, SB, kNaws, 0, 80, 0, 25, IAC, SE});
+  caller.Until("Download Gabblebox");
+  caller.Send("1");
+  caller.Until("Reason: ");
+  // A 255 (the PC's blank-looking character) typed as IAC IAC, an IAC command
+  // in the middle of the line, and the line ended by CR NUL.
+  caller.Send(std::string("ab") + IAC + IAC + "c" + IAC + '\xf1' /* NOP */ + IAC + '\xf6' /* AYT */ + "d\r" + '\0');
+  caller.Until("The sysop has arrived.", 20s);
+  // The echo of the 255 came back doubled.
+  EXPECT_NE(Plain(caller.Saw()).find(std::string("ab") + IAC + IAC + "c"), std::string::npos);
+  caller.Until("\x1b[22;1f", 10s);
+  std::this_thread::sleep_for(200ms);
+  caller.Send("hello there\r\n");  // CR LF: one Enter
+  for (const auto until = Clock::now() + 15s;
+       ReadFile(dir_ + "/chatlog.txt").find("Ann Caller: hello there\r\nCOMPUTER: ") == std::string::npos &&
+       Clock::now() < until;) {
+    std::this_thread::sleep_for(20ms);
+  }
+  const std::string log = ReadFile(dir_ + "/chatlog.txt");
+  EXPECT_NE(log.find("Ann Caller's reason for page was:\r\nab\xff" "cd\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\nAnn Caller: hello there\r\nCOMPUTER: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("\r\nAnn Caller: \r\n"), std::string::npos);  // the LF after CR was no second Enter
+  // A hang-up mid-chat ends the headless door; DOOR32.SYS is left as the board wrote it.
+  const auto hung_up = Clock::now();
+  caller.Close();
+  EXPECT_EQ(s.door.WaitForExit(5s), 0) << s.door.Errors();
+  EXPECT_LT(Clock::now() - hung_up, 5s);
+  EXPECT_EQ(ReadFile(dir_ + "/door32.sys"), door32);
+}
+
+TEST_F(ModernBoards, ARawSocketPassesEveryByteUnchanged) {
+  SocketDoor s(dir_, "RAWSOCKET");
+  Far& caller = *s.far;
+  caller.Until("Download Gabblebox");
+  EXPECT_EQ(caller.Saw().find(IAC), std::string::npos);  // no negotiation
+  caller.Send("1");
+  caller.Until("Reason: ");
+  caller.Send(std::string("x") + IAC + "y\r");
+  caller.Until("The sysop has arrived.", 20s);
+  EXPECT_NE(Plain(caller.Saw()).find(std::string("x") + IAC + "y"), std::string::npos);  // echoed once, not doubled
+  EXPECT_EQ(caller.Saw().find(std::string{IAC, IAC}), std::string::npos);
+  caller.Close();
+  EXPECT_EQ(s.door.WaitForExit(5s), 0) << s.door.Errors();
+}
+
+TEST_F(ModernBoards, AHandleThatIsNoSocketEndsTheDoorWithAMessage) {
+  const std::string door32 = "2\n9\n115200\nTestBoard 1.0\n17\nAnn Caller\nannie\n30\n546\n1\n2\n";
+  std::ofstream(dir_ + "/door32.sys", std::ios::binary) << door32;
+  WriteConfig(dir_, "door32.sys");
+  DoorProcess door;
+  door.Start(dir_, {"door.cfg"}, [] {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+  });
+  EXPECT_EQ(door.WaitForExit(5s), 1);
+  EXPECT_NE(door.Errors().find("DOOR32.SYS names socket 9, which is not an open socket of this door"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ + "/door32.sys"), door32);
+}
+
+// The caller on the door's standard input and output: a pty, as a board's
+// bridge gives it.
+struct StdioDoor {
+  StdioDoor(const std::string& dir, std::vector<std::string> args) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ::grantpt(master);
+    ::unlockpt(master);
+    char name[128];
+    ::ptsname_r(master, name, sizeof name);
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ::tcgetattr(slave, &before);
+    slave_fd = slave;
+    far = std::make_unique<Far>(master);
+    door.Start(dir, std::move(args), [slave] {
+      ::setsid();  // no controlling terminal but the caller's: the node is headless
+      ::dup2(slave, 0);
+      ::dup2(slave, 1);
+    });
+  }
+  ~StdioDoor() {
+    if (slave_fd >= 0) ::close(slave_fd);
+  }
+  termios before{};
+  int slave_fd = -1;
+  std::unique_ptr<Far> far;
+  DoorProcess door;
+};
+
+TEST_F(ModernBoards, StandardIoCallersByWordAndByDoor32Handle) {
+  for (const bool by_word : {true, false}) {
+    SCOPED_TRACE(by_word ? "STDIO" : "DOOR32.SYS handle -1");
+    if (by_word) {
+      gabblebox::e2e::WriteDoorFiles(dir_);  // DOOR.SYS names COM1; STDIO takes the caller from standard I/O
+      WriteConfig(dir_, dir_ + "/DOOR.SYS");
+    } else {
+      std::ofstream(dir_ + "/door32.sys", std::ios::binary)
+          << "2\n-1\n38400\nTestBoard 1.0\n17\nAnn Caller\nannie\n30\n60\n1\n2\n";
+      WriteConfig(dir_, "door32.sys");
+    }
+    StdioDoor s(dir_, by_word ? std::vector<std::string>{"door.cfg", "STDIO"} : std::vector<std::string>{"door.cfg"});
+    Far& caller = *s.far;
+    caller.Until("Download Gabblebox");
+    termios during{};
+    ::tcgetattr(s.slave_fd, &during);
+    EXPECT_EQ(during.c_lflag & ICANON, 0u);  // raw while the door runs
+    caller.Send("2");  // the status check: "AVAILABLE", then the menu again
+    const std::size_t mark = caller.Until("AVAILABLE").size();
+    caller.Until("Download Gabblebox", 15s, mark);  // the menu again: a key typed before it would go to its drawing
+    caller.Send("5");
+    EXPECT_NE(Plain(caller.Until("Please wait")).find("Returning you to The Night Owl"), std::string::npos);
+    EXPECT_EQ(s.door.WaitForExit(10s), 0) << s.door.Errors();
+    termios after{};
+    ::tcgetattr(s.slave_fd, &after);
+    EXPECT_EQ(after.c_lflag, s.before.c_lflag);  // given back as it was
+    EXPECT_EQ(after.c_iflag, s.before.c_iflag);
+  }
+}
+
+TEST_F(ModernBoards, EndOfInputOnStandardIoIsAHangUp) {
+  gabblebox::e2e::WriteDoorFiles(dir_);
+  WriteConfig(dir_, dir_ + "/DOOR.SYS");
+  int in[2], out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  DoorProcess door;
+  door.Start(dir_, {"door.cfg", "STDIO"}, [&] {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+  });
+  ::close(in[0]);
+  ::close(out[1]);
+  Far caller(out[0]);
+  caller.Until("Download Gabblebox");
+  ::close(in[1]);  // the board's side of the caller's input ends
+  EXPECT_EQ(door.WaitForExit(5s), 0) << door.Errors();
+  EXPECT_EQ(ReadFile(dir_ + "/DOOR.SYS").substr(0, 5), "COM1:");  // written back
+}
+
+TEST_F(ModernBoards, Utf8TerminalsGetUtf8AndAClearThatClears) {
+  gabblebox::e2e::WriteDoorFiles(dir_);
+  WriteConfig(dir_, dir_ + "/DOOR.SYS");
+  StdioDoor s(dir_, {"door.cfg", "STDIO", "UTF8"});
+  Far& caller = *s.far;
+  const std::string menu = caller.Until("Download Gabblebox");
+  EXPECT_NE(menu.find("\x1b[H\x1b[2J"), std::string::npos);  // the clear screen, no form feed
+  EXPECT_EQ(menu.find('\f'), std::string::npos);
+  EXPECT_NE(menu.find("\xe2\x95\x94"), std::string::npos);  // the title's box corner (201) as U+2554
+  EXPECT_EQ(menu.find('\xc9'), std::string::npos);          // and never as the PC byte
+  caller.Send("1");
+  caller.Until("Reason: ");
+  // "é" typed as UTF-8, its second byte in a read of its own.
+  caller.Send("caf\xc3");
+  std::this_thread::sleep_for(100ms);
+  caller.Send("\xa9\r");
+  caller.Until("The sysop has arrived.", 20s);
+  EXPECT_NE(Plain(caller.Saw()).find("caf\xc3\xa9"), std::string::npos);  // echoed back as UTF-8
+  for (const auto until = Clock::now() + 5s;
+       ReadFile(dir_ + "/chatlog.txt").find("caf\x82") == std::string::npos && Clock::now() < until;) {
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_NE(ReadFile(dir_ + "/chatlog.txt").find("reason for page was:\r\ncaf\x82\r\n"), std::string::npos);  // PC 130
+  caller.Close();
+  EXPECT_TRUE(s.door.WaitForExit(5s).has_value());
+}
+
+}  // namespace
