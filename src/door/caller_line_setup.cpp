@@ -56,6 +56,7 @@ void CallerLineSetup::OpenStream(int in_fd, int out_fd, bool telnet, bool utf8) 
     filter = utf8_.get();
   }
   stream_ = std::make_unique<platform::StreamLine>(in_fd, out_fd, filter);
+  stream_->SetTransferFilter(wire);
   stream_remote_ = std::make_unique<doorio::StreamRemoteLine>(*stream_);
 }
 

@@ -4,6 +4,7 @@
 
 #include "doorio/door_line.h"
 #include "doorio/door_signals.h"
+#include "doorio/stream_shell_relay.h"
 #include "platform/failure.h"
 
 namespace gabblebox::doorio {
@@ -66,13 +67,25 @@ platform::ShellExit DoorShell(Door& door, const std::string& command, const Door
     line_steps.emplace(*device, door.clock);
   }
 
+  // A socket or standard I/O line: the command's bytes go through a relay.
+  std::optional<StreamShellRelay> relay;
+  platform::StreamLine* stream = door.Remote() ? door.line->Stream() : nullptr;
+  if (stream != nullptr) {
+    stream->Pump();
+    if (!stream->Carrier()) DoorCarrierLost(door);
+    relay.emplace(*stream);
+  }
+  ShellLineSteps* steps = line_steps ? static_cast<ShellLineSteps*>(&*line_steps)
+                                     : (relay ? static_cast<ShellLineSteps*>(&*relay) : nullptr);
+
   platform::ShellExit exit;
   try {
-    exit = RunShellWithScreenSaved(command, surroundings, line_steps ? &*line_steps : nullptr);
+    exit = RunShellWithScreenSaved(command, surroundings, steps);
   } catch (const LineGone&) {
     DoorCarrierLost(door);
   }
   if (line_steps && line_steps->gone) DoorCarrierLost(door);
+  if (relay && relay->CallerGone()) DoorCarrierLost(door);
   DoorCheckSignals(door);
   if (door.Remote() && !door.line->Carrier()) DoorCarrierLost(door);
   return exit;

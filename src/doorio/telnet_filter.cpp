@@ -66,6 +66,11 @@ void TelnetFilter::Incoming(std::string_view wire, std::string& keys, std::strin
 
 void TelnetFilter::OnData(std::string_view data) {
   if (keys_ == nullptr) return;
+  if (transfer_) {
+    *keys_ += data;
+    after_cr_ = false;
+    return;
+  }
   for (const char c : data) {
     // CR NUL and CR LF are one Enter, however the client ends a line.
     if (after_cr_ && (c == '\0' || c == '\n')) {

@@ -24,6 +24,7 @@ class TelnetFilter final : public platform::StreamFilter {
   TelnetFilter& operator=(const TelnetFilter&) = delete;
 
   std::string Greeting() override;
+  void SetTransfer(bool on) override { transfer_ = on; }
   std::string Outgoing(std::string_view bytes) override;
   void Incoming(std::string_view wire, std::string& keys, std::string& to_peer) override;
 
@@ -41,6 +42,7 @@ class TelnetFilter final : public platform::StreamFilter {
   std::string* keys_ = nullptr;  // where OnData puts the keys of the present Incoming
   std::string* send_ = nullptr;  // where OnSend puts the wire bytes of the present call
   std::string scratch_;
+  bool transfer_ = false;  // a file transfer: every byte is data
   bool after_cr_ = false;  // the last data byte was a CR: a NUL or LF after it is dropped
   int columns_ = 0;
   int rows_ = 0;

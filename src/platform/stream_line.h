@@ -29,6 +29,9 @@ class StreamFilter {
   virtual std::string Greeting() { return {}; }
   virtual std::string Outgoing(std::string_view bytes) = 0;
   virtual void Incoming(std::string_view wire, std::string& keys, std::string& to_peer) = 0;
+  // A file transfer runs through the filter: bytes are data, not keys (no
+  // line-end folding).
+  virtual void SetTransfer(bool /*on*/) {}
 };
 
 class StreamLine {
@@ -65,6 +68,13 @@ class StreamLine {
 
   int InFd() const { return in_fd_; }
   int OutFd() const { return out_fd_; }
+  // The protocol a program run from the door (a file transfer) goes through:
+  // telnet's escaping, never the character set's translation; none passes
+  // bytes unchanged.
+  void SetTransferFilter(StreamFilter* filter) { transfer_filter_ = filter; }
+  StreamFilter* TransferFilter() const { return transfer_filter_; }
+  // The far end went away while the line was held.
+  void MarkHungUp() { hung_up_ = true; }
 
  private:
   void PumpInput();
@@ -76,6 +86,7 @@ class StreamLine {
   int in_fd_;
   int out_fd_;
   StreamFilter* filter_;
+  StreamFilter* transfer_filter_ = nullptr;
   int in_flags_ = -1;
   int out_flags_ = -1;
   bool held_ = false;

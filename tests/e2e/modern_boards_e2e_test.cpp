@@ -211,6 +211,87 @@ TEST_F(ModernBoards, ATelnetSocketFromDoor32Sys) {
   EXPECT_EQ(ReadFile(dir_ + "/door32.sys"), door32);
 }
 
+// The caller's terminal program receiving by Zmodem over telnet: rz behind a
+// small telnet client that undoubles the door's 255s, drops its commands and
+// doubles its own 255s. Returns when rz has ended.
+void ReceiveOverTelnet(int socket, const std::string& inbox) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  const pid_t rz = ::fork();
+  if (rz == 0) {
+    ::dup2(pair[1], 0);
+    ::dup2(pair[1], 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    if (::chdir(inbox.c_str()) != 0) ::_exit(126);
+    ::execlp("rz", "rz", "-q", "-y", nullptr);
+    ::_exit(127);
+  }
+  ::close(pair[1]);
+  const int rz_end = pair[0];
+  bool iac = false;
+  int skip = 0;  // bytes of a negotiation still to drop
+  const auto until = Clock::now() + 30s;
+  while (Clock::now() < until) {
+    int status = 0;
+    if (::waitpid(rz, &status, WNOHANG) == rz) break;
+    pollfd fds[2] = {{socket, POLLIN, 0}, {rz_end, POLLIN, 0}};
+    if (::poll(fds, 2, 50) <= 0) continue;
+    char buf[8192];
+    if (fds[0].revents & POLLIN) {
+      const ssize_t n = ::read(socket, buf, sizeof buf);
+      if (n <= 0) break;
+      std::string data;
+      for (ssize_t i = 0; i < n; ++i) {
+        const char c = buf[i];
+        if (skip > 0) { --skip; continue; }
+        if (iac) {
+          iac = false;
+          if (c == IAC) data += c;
+          else if (c == WILL || c == WONT || c == DO || c == DONT) skip = 1;
+          continue;
+        }
+        if (c == IAC) { iac = true; continue; }
+        data += c;
+      }
+      if (!data.empty() && ::write(rz_end, data.data(), data.size()) < 0) break;
+    }
+    if (fds[1].revents & POLLIN) {
+      const ssize_t n = ::read(rz_end, buf, sizeof buf);
+      if (n <= 0) continue;
+      std::string wire;
+      for (ssize_t i = 0; i < n; ++i) {
+        wire += buf[i];
+        if (buf[i] == IAC) wire += IAC;
+      }
+      if (::write(socket, wire.data(), wire.size()) < 0) break;
+    }
+  }
+  ::kill(rz, SIGKILL);
+  ::waitpid(rz, nullptr, 0);
+  ::close(rz_end);
+}
+
+TEST_F(ModernBoards, TheArchiveDownloadOverATelnetSocket) {
+  if (::system("command -v sz >/dev/null && command -v rz >/dev/null") != 0) GTEST_SKIP() << "lrzsz missing";
+  std::string archive;
+  for (int i = 0; i < 30000; ++i) archive += static_cast<char>((i * 7919 + i / 7) % 256);  // 255s among them
+  std::ofstream(dir_ + "/gbbox1_2.zip", std::ios::binary) << archive;
+  std::ofstream(dir_ + "/upload.bat") << "sz -q gbbox1_2.zip\n";
+  const std::string inbox = dir_ + "/inbox";
+  std::filesystem::create_directory(inbox);
+  SocketDoor s(dir_);
+  Far& caller = *s.far;
+  caller.Until("Download Gabblebox");
+  caller.Send("6");
+  const std::size_t mark = caller.Until("Via Zmodem.").size();
+  ReceiveOverTelnet(caller.fd(), inbox);
+  EXPECT_EQ(ReadFile(inbox + "/gbbox1_2.zip"), archive);
+  EXPECT_NE(caller.Until("Download Gabblebox", 15s, mark).find("Download Gabblebox", mark), std::string::npos);
+  caller.Send("5");
+  EXPECT_EQ(s.door.WaitForExit(15s), 0) << s.door.Errors();
+}
+
 TEST_F(ModernBoards, ARawSocketPassesEveryByteUnchanged) {
   SocketDoor s(dir_, "RAWSOCKET");
   Far& caller = *s.far;
