@@ -138,6 +138,7 @@ std::string Plain(const std::string& sent) {
 class ModernBoards : public ::testing::Test {
  protected:
   void SetUp() override {
+    ::signal(SIGPIPE, SIG_IGN);  // a door that has gone is a failed expectation, not the end of the test
     dir_ = MakeDir();
     ASSERT_FALSE(dir_.empty());
   }
@@ -158,7 +159,10 @@ struct SocketDoor {
     if (!words.empty()) args.push_back(words);
     const int door_end = pair[1];
     door.Start(dir, args, [door_end] {
-      ::dup2(door_end, 5);  // without close-on-exec: the door inherits it
+      // Descriptor 5 without close-on-exec: the door inherits it (dup2 onto
+      // itself would leave the flag set).
+      if (door_end == 5) ::fcntl(5, F_SETFD, 0);
+      else ::dup2(door_end, 5);
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
       ::dup2(null, 1);
