@@ -432,4 +432,53 @@ TEST_F(ModernBoards, Utf8TerminalsGetUtf8AndAClearThatClears) {
   EXPECT_TRUE(s.door.WaitForExit(5s).has_value());
 }
 
+// A caller with a real telnet client in tmux, through the small test board.
+TEST_F(ModernBoards, ARealTelnetClientThroughATestBoard) {
+  using gabblebox::e2e::Shell;
+  if (Shell("command -v telnet").empty() || Shell("command -v tmux").empty()) GTEST_SKIP() << "telnet or tmux missing";
+  WriteConfig(dir_, "door32.sys");
+  const std::string port_file = dir_ + "/port";
+  const std::string board = std::string(GABBLEBOX_TEST_BOARD) + " " + port_file + " " + dir_ + " " +
+                            GABBLEBOX_NATTERPORT + " door.cfg UTF8";  // a terminal of today
+  const std::string tmux = "tmux -L telnet-e2e-" + std::to_string(::getpid()) + " -f /dev/null ";
+  Shell(tmux + "new-session -d -x 80 -y 25 -s board '" + board + "; echo BOARD=$?; sleep 30'");
+  std::string port;
+  for (const auto until = Clock::now() + 5s; port.empty() && Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+    port = ReadFile(port_file);
+  }
+  ASSERT_FALSE(port.empty());
+  port = port.substr(0, port.find('\n'));
+  Shell(tmux + "new-window -t board -n caller 'telnet 127.0.0.1 " + port + "; sleep 30'");
+  auto pane = [&] { return Shell(tmux + "capture-pane -p -t board:caller"); };
+  auto shows = [&](const std::string& text) {
+    std::string p;
+    for (const auto until = Clock::now() + 15s; Clock::now() < until; std::this_thread::sleep_for(50ms)) {
+      p = pane();
+      if (p.find(text) != std::string::npos) break;
+    }
+    return p;
+  };
+  std::string screen = shows("6. Download Gabblebox");
+  ASSERT_NE(screen.find("6. Download Gabblebox"), std::string::npos) << screen;
+  // The screen was cleared (telnet's own "Trying..." and "Escape character"
+  // lines are gone) and the title's box is drawn with its own glyphs.
+  EXPECT_EQ(screen.find("Escape character"), std::string::npos) << screen;
+  EXPECT_EQ(screen.rfind("\xe2\x95\x94", 0), 0u) << screen;  // the box's corner at row 1, column 1
+  // Character mode: one key, no Enter, reaches the door.
+  Shell(tmux + "send-keys -t board:caller 2");
+  screen = shows("AVAILABLE");
+  EXPECT_NE(screen.find("AVAILABLE"), std::string::npos) << screen;
+  shows("Download Gabblebox");
+  std::this_thread::sleep_for(2500ms);  // the menu is drawn again after the status check
+  Shell(tmux + "send-keys -t board:caller 1");
+  shows("Reason:");
+  Shell(tmux + "send-keys -t board:caller 'abc'");
+  screen = shows("abc");
+  EXPECT_EQ(screen.find("aabbcc"), std::string::npos) << screen;  // echoed once, by the door
+  Shell(tmux + "send-keys -t board:caller Enter");  // telnet's Enter ends the line
+  screen = shows("Paging sysop");
+  EXPECT_NE(screen.find("Paging sysop"), std::string::npos) << screen;
+  Shell(tmux + "kill-server 2>/dev/null");
+}
+
 }  // namespace
