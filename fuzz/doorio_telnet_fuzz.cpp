@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // In two reads, split in the middle, as a socket may deliver them.
   utf8.Incoming(bytes.substr(0, size / 2), keys, reply);
   utf8.Incoming(bytes.substr(size / 2), keys, reply);
-  const std::string out = telnet.Outgoing(bytes);
+  std::string out;
+  telnet.Outgoing(bytes, out);
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (static_cast<unsigned char>(out[i]) == 0xFF) {
       if (i + 1 >= out.size() || static_cast<unsigned char>(out[i + 1]) != 0xFF) std::abort();

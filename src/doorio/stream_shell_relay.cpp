@@ -79,7 +79,12 @@ void StreamShellRelay::Relay() {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return;  // the program and everyone holding its end are done
       const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-      const std::string wire = filter != nullptr ? filter->Outgoing(bytes) : std::string(bytes);
+      std::string wire;
+      if (filter != nullptr) {
+        filter->Outgoing(bytes, wire);
+      } else {
+        wire.assign(bytes);
+      }
       if (caller_open && !WriteAll(caller_out, wire)) {
         caller_open = false;
         gone_ = true;

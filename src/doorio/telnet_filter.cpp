@@ -48,12 +48,15 @@ std::string TelnetFilter::Greeting() {
   return out;
 }
 
-std::string TelnetFilter::Outgoing(std::string_view bytes) {
-  std::string out;
-  send_ = &out;
+void TelnetFilter::Outgoing(std::string_view bytes, std::string& wire) {
+  // Without a 255 there is nothing for telnet to escape: the bytes go as they are.
+  if (bytes.find('\xff') == std::string_view::npos) {
+    wire += bytes;
+    return;
+  }
+  send_ = &wire;
   telnet_send(telnet_, bytes.data(), bytes.size());  // doubles 255
   send_ = &scratch_;
-  return out;
 }
 
 void TelnetFilter::Incoming(std::string_view wire, std::string& keys, std::string& to_peer) {

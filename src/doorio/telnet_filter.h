@@ -25,7 +25,7 @@ class TelnetFilter final : public platform::StreamFilter {
 
   std::string Greeting() override;
   void SetTransfer(bool on) override { transfer_ = on; }
-  std::string Outgoing(std::string_view bytes) override;
+  void Outgoing(std::string_view bytes, std::string& wire) override;
   void Incoming(std::string_view wire, std::string& keys, std::string& to_peer) override;
 
   // The caller's window size when the client sent it (NAWS), else 0.

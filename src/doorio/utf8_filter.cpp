@@ -1,5 +1,9 @@
 #include "doorio/utf8_filter.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace gabblebox::doorio {
@@ -20,20 +24,75 @@ void AppendUtf8(char32_t c, std::string& out) {
 
 }  // namespace
 
-std::string Cp437ToUtf8(std::string_view pc_bytes) {
-  std::string out;
-  out.reserve(pc_bytes.size() * 2);
-  for (const char byte : pc_bytes) {
-    const auto b = static_cast<unsigned char>(byte);
-    if (b == '\f') {
-      out += "\x1b[H\x1b[2J";  // home and clear: a form feed only moves down there
-    } else if (b < 0x80) {
-      out += static_cast<char>(b);  // ASCII, control bytes and ANSI sequences as they are
-    } else {
-      AppendUtf8(platform::Cp437ToUnicode(b), out);
+namespace {
+
+// Every PC character's UTF-8 bytes, worked out once.
+struct Utf8Table {
+  struct Entry {
+    char bytes[3];
+    std::uint8_t length;
+  };
+  Entry entries[256];
+  Utf8Table() {
+    for (int b = 0; b < 256; ++b) {
+      std::string utf8;
+      AppendUtf8(b < 0x80 ? static_cast<char32_t>(b) : platform::Cp437ToUnicode(static_cast<std::uint8_t>(b)), utf8);
+      Entry& e = entries[b];
+      e.length = static_cast<std::uint8_t>(utf8.size());
+      for (std::size_t i = 0; i < utf8.size(); ++i) e.bytes[i] = utf8[i];
     }
   }
+};
+
+const Utf8Table& Table() {
+  static const Utf8Table table;
+  return table;
+}
+
+}  // namespace
+
+std::string Cp437ToUtf8(std::string_view pc_bytes) {
+  std::string out;
+  AppendCp437AsUtf8(pc_bytes, out);
   return out;
+}
+
+void AppendCp437AsUtf8(std::string_view pc_bytes, std::string& out) {
+  const Utf8Table& table = Table();
+  static constexpr std::string_view kClear = "\x1b[H\x1b[2J";  // home and clear: a form feed only moves down there
+  const std::size_t form_feeds = static_cast<std::size_t>(std::count(pc_bytes.begin(), pc_bytes.end(), '\f'));
+  const std::size_t old = out.size();
+  out.resize(old + pc_bytes.size() * 3 + form_feeds * kClear.size());
+  char* w = out.data() + old;
+  const char* p = pc_bytes.data();
+  const std::size_t n = pc_bytes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // Eight bytes of plain ASCII at a time (no byte of 80h or more, no FF).
+    while (i + 8 <= n) {
+      std::uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+      const std::uint64_t ff = v ^ (kOnes * '\f');
+      if ((v & kHigh) != 0 || ((ff - kOnes) & ~ff & kHigh) != 0) break;
+      std::memcpy(w, p + i, 8);
+      w += 8;
+      i += 8;
+    }
+    if (i >= n) break;
+    const char c = p[i];
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80 && b != '\f') {
+      *w++ = c;  // ASCII, control bytes and ANSI sequences as they are
+    } else if (b == '\f') {
+      std::memcpy(w, kClear.data(), kClear.size());
+      w += kClear.size();
+    } else {
+      const Utf8Table::Entry& e = table.entries[b];
+      std::memcpy(w, e.bytes, 3);
+      w += e.length;
+    }
+  }
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 void Utf8Decoder::Decode(std::string_view utf8, std::string& pc_bytes) {
@@ -63,9 +122,10 @@ void Utf8Decoder::Decode(std::string_view utf8, std::string& pc_bytes) {
   }
 }
 
-std::string Utf8Filter::Outgoing(std::string_view bytes) {
-  const std::string utf8 = Cp437ToUtf8(bytes);
-  return wire_ != nullptr ? wire_->Outgoing(utf8) : utf8;
+void Utf8Filter::Outgoing(std::string_view bytes, std::string& wire) {
+  // UTF-8 never holds a 254 or 255 byte, so a telnet layer below would have
+  // nothing to escape: the bytes go straight onto the wire.
+  AppendCp437AsUtf8(bytes, wire);
 }
 
 void Utf8Filter::Incoming(std::string_view wire, std::string& keys, std::string& to_peer) {

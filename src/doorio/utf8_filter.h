@@ -17,6 +17,8 @@ namespace gabblebox::doorio {
 
 // The pure halves, for tests and fuzzing.
 std::string Cp437ToUtf8(std::string_view pc_bytes);
+// The same, appended to `out`.
+void AppendCp437AsUtf8(std::string_view pc_bytes, std::string& out);
 class Utf8Decoder {
  public:
   // Appends the PC characters of the complete UTF-8 characters so far;
@@ -32,7 +34,7 @@ class Utf8Filter final : public platform::StreamFilter {
  public:
   explicit Utf8Filter(platform::StreamFilter* wire = nullptr) : wire_(wire) {}
   std::string Greeting() override { return wire_ != nullptr ? wire_->Greeting() : std::string(); }
-  std::string Outgoing(std::string_view bytes) override;
+  void Outgoing(std::string_view bytes, std::string& wire) override;
   void Incoming(std::string_view wire, std::string& keys, std::string& to_peer) override;
 
  private:

@@ -59,7 +59,11 @@ void StreamLine::Release() {
 int StreamLine::Send(std::string_view bytes) {
   if (bytes.size() > OutputFree()) return kSerialNoRoom;
   if (hung_up_) return 0;
-  wire_ += filter_ != nullptr ? filter_->Outgoing(bytes) : std::string(bytes);
+  if (filter_ != nullptr) {
+    filter_->Outgoing(bytes, wire_);
+  } else {
+    wire_ += bytes;
+  }
   queued_ += bytes.size();
   PumpOutput();
   return 0;

@@ -27,7 +27,8 @@ class StreamFilter {
   virtual ~StreamFilter() = default;
   // Bytes to send first, once, when the line starts.
   virtual std::string Greeting() { return {}; }
-  virtual std::string Outgoing(std::string_view bytes) = 0;
+  // Appends the wire bytes for what the door sends to `wire`.
+  virtual void Outgoing(std::string_view bytes, std::string& wire) = 0;
   virtual void Incoming(std::string_view wire, std::string& keys, std::string& to_peer) = 0;
   // A file transfer runs through the filter: bytes are data, not keys (no
   // line-end folding).

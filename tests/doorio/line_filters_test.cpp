@@ -14,7 +14,9 @@ constexpr char IAC = '\xff';
 TEST(TelnetFilter, NegotiatesEscapesAndKeepsCommandsFromTheKeys) {
   TelnetFilter telnet;
   EXPECT_EQ(telnet.Greeting(), std::string("\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00\xff\xfd\x1f", 15));
-  EXPECT_EQ(telnet.Outgoing(std::string("a\xff" "b")), std::string("a\xff\xff" "b"));
+  std::string wire;
+  telnet.Outgoing(std::string("a\xff" "b"), wire);
+  EXPECT_EQ(wire, std::string("a\xff\xff" "b"));
   struct Case {
     std::string wire, keys;
   };
@@ -73,7 +75,9 @@ TEST(Utf8Filter, BothWaysWithSplitCharactersAndAClearScreen) {
   // Over telnet: UTF-8 inside, telnet outside.
   TelnetFilter telnet;
   Utf8Filter utf8(&telnet);
-  EXPECT_EQ(utf8.Outgoing("\xff"), "\xc2\xa0");  // 255 is the PC's no-break space: no IAC at all
+  std::string wire;
+  utf8.Outgoing("\xff", wire);
+  EXPECT_EQ(wire, "\xc2\xa0");  // 255 is the PC's no-break space: no IAC at all
   std::string keys, reply;
   utf8.Incoming("\xc3\xa9\r\n", keys, reply);
   EXPECT_EQ(keys, "\x82\r");
