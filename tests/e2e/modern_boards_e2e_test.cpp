@@ -158,6 +158,7 @@ struct SocketDoor {
     std::vector<std::string> args{"door.cfg"};
     if (!words.empty()) args.push_back(words);
     const int door_end = pair[1];
+    board_copy = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 10);  // the board keeps the call too
     door.Start(dir, args, [door_end] {
       // Descriptor 5 without close-on-exec: the door inherits it (dup2 onto
       // itself would leave the flag set).
@@ -169,8 +170,12 @@ struct SocketDoor {
     });
     ::close(pair[1]);
   }
+  ~SocketDoor() {
+    if (board_copy >= 0) ::close(board_copy);
+  }
   std::unique_ptr<Far> far;
   DoorProcess door;
+  int board_copy = -1;
 };
 
 TEST_F(ModernBoards, ATelnetSocketFromDoor32Sys) {
@@ -309,6 +314,32 @@ TEST_F(ModernBoards, ARawSocketPassesEveryByteUnchanged) {
   EXPECT_EQ(caller.Saw().find(std::string{IAC, IAC}), std::string::npos);
   caller.Close();
   EXPECT_EQ(s.door.WaitForExit(5s), 0) << s.door.Errors();
+}
+
+TEST_F(ModernBoards, ASerialHandleFromDoor32Sys) {
+  // A pty's slave stands for the board's serial port, inherited as fd 5.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ::grantpt(master);
+  ::unlockpt(master);
+  char name[128];
+  ::ptsname_r(master, name, sizeof name);
+  const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  std::ofstream(dir_ + "/door32.sys", std::ios::binary) << "1\n5\n38400\nTestBoard 1.0\n17\nAnn Caller\nannie\n30\n60\n1\n2\n";
+  WriteConfig(dir_, "door32.sys");
+  Far caller(master);
+  DoorProcess door;
+  door.Start(dir_, {"door.cfg"}, [slave] {
+    if (slave == 5) ::fcntl(5, F_SETFD, 0);
+    else ::dup2(slave, 5);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+  });
+  caller.Until("Download Gabblebox");
+  caller.Send("5");
+  EXPECT_NE(Plain(caller.Until("Please wait")).find("Returning you to The Night Owl"), std::string::npos);
+  EXPECT_EQ(door.WaitForExit(10s), 0) << door.Errors();
+  ::close(slave);
 }
 
 TEST_F(ModernBoards, AHandleThatIsNoSocketEndsTheDoorWithAMessage) {
