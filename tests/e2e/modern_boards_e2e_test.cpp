@@ -298,6 +298,7 @@ TEST_F(ModernBoards, TheArchiveDownloadOverATelnetSocket) {
   EXPECT_EQ(ReadFile(inbox + "/gbbox1_2.zip"), archive);
   EXPECT_NE(caller.Until("Download Gabblebox", 15s, mark).find("Download Gabblebox", mark), std::string::npos);
   caller.Send("5");
+  caller.Until("Please wait", 20s, mark);  // the caller reads the goodbye, or the door waits for him
   EXPECT_EQ(s.door.WaitForExit(15s), 0) << s.door.Errors();
 }
 

@@ -247,6 +247,7 @@ TEST_F(Natterport, TheDownloadItemSendsTheArchiveByZmodem) {
   const std::size_t mark = caller_.Saw().size();
   EXPECT_NE(caller_.ReadsUntil("Download Gabblebox", 15s, mark).find("Download Gabblebox", mark), std::string::npos);
   caller_.Types("5");
+  caller_.ReadsUntil("Please wait", 20s, mark);  // the caller reads the goodbye, or the door waits for him
   EXPECT_EQ(door_.WaitForExit(15s), 0) << door_.Output();
 }
 
@@ -269,6 +270,7 @@ TEST_F(Natterport, TwoNodesShareOneChatLogWithEveryEntryWhole) {
       std::this_thread::sleep_for(700ms);
     }
     caller_.Types("bye\r");
+    caller_.ReadsUntil("Please wait", 30s);  // the goodbye is read, as a caller's terminal would
   });
   std::thread b([&] {
     PageToTheChat(other, "node two");
@@ -277,6 +279,7 @@ TEST_F(Natterport, TwoNodesShareOneChatLogWithEveryEntryWhole) {
       std::this_thread::sleep_for(500ms);
     }
     other.Types("bye\r");
+    other.ReadsUntil("Please wait", 30s);
   });
   a.join();
   b.join();
