@@ -40,9 +40,11 @@ std::string CallerKeyDecoder::Feed(char byte, platform::MonoTime at) {
         return {};
       }
       if (c < 0x20 || c >= 0x7F) {
-        // Not a sequence after all: drop it; a new ESC starts another.
-        state_ = c == 0x1B ? State::kEscape : State::kGround;
-        return {};
+        // Not a sequence after all: it is dropped, and the byte that broke
+        // it is taken as itself (an Enter after a stray "ESC [" still ends
+        // the line); a new ESC starts another sequence.
+        state_ = State::kGround;
+        return Feed(byte, at);
       }
       // Parameter and intermediate bytes (0x20-0x3F) up to the final byte,
       // however many: none of them is ever text.

@@ -32,6 +32,7 @@ TEST(CallerKeys, ArrowsPassWhileOtherSequencesAndControlBytesAreDropped) {
       {"\x01\x07\n\t\x0c\x00", ""},                  // control bytes
       {"\x1b[" + std::string(4000, '1') + "Dok", "ok"},  // a long sequence is dropped whole
       {"\x1b[1\x1b[C", "<R>"},                      // a new ESC inside a sequence starts afresh
+      {"\x1b[12\rok", "\rok"},                      // a control byte ends a broken sequence and counts
       {"\xb0\xfa", "\xb0\xfa"},                      // PC characters are text
   };
   for (const Case& c : cases) EXPECT_EQ(Keys(c.bytes), c.keys) << c.bytes;
