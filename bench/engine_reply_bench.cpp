@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine_base_generator.h"
 #include "engine/choose_reply.h"
 #include "platform/random.h"
@@ -24,10 +27,9 @@ class CountingDelivery final : public ReplyDelivery {
   EngineContext* ctx = nullptr;
 };
 
-void BM_ChooseReply(benchmark::State& st) {
-  static const auto base = gabblebox::bench::GeneratedBase(10 << 20);
+void Run(benchmark::State& st, const ResponseBase& base_ref, const std::vector<std::string>& lines) {
+  const ResponseBase* base = &base_ref;
   gabblebox::platform::Random random(1);
-  const std::vector<std::string> lines = gabblebox::bench::CallerLines(512);
   std::size_t i = 0;
   EngineState state(*base);
   CountingDelivery delivery;
@@ -44,6 +46,27 @@ void BM_ChooseReply(benchmark::State& st) {
     }
   }
 }
+void BM_ChooseReply(benchmark::State& st) {
+  static const auto base = gabblebox::bench::GeneratedBase(10 << 20);
+  Run(st, *base, gabblebox::bench::CallerLines(512));
+}
 BENCHMARK(BM_ChooseReply)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The bundled response base (a copy, so its index is written elsewhere)
+// answering the caller corpus of the tests.
+void BM_ChooseReplyBundled(benchmark::State& st) {
+  static const std::unique_ptr<ResponseBase> base = [] {
+    const std::string dir = std::filesystem::temp_directory_path() / "gabblebox-bench-base";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(GABBLEBOX_SOURCE_DIR "/data/talk.dat", dir + "/talk.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    return ResponseBase::Open(dir);
+  }();
+  std::vector<std::string> lines;
+  std::ifstream corpus(GABBLEBOX_SOURCE_DIR "/tests/engine/fixtures/caller_corpus.txt");
+  for (std::string l; std::getline(corpus, l);) lines.push_back(l);
+  Run(st, *base, lines);
+}
+BENCHMARK(BM_ChooseReplyBundled)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

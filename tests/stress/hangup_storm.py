@@ -59,7 +59,7 @@ def make_dir(sysop_caller):
     with open(os.path.join(work, "door.cfg"), "wb") as f:
         f.write(b"DOOR.SYS\r\nStorm Board\r\nPat\r\nSysop\r\nSecret\r\nx\r\n100000000\r\n-\r\n")
     with open(os.path.join(work, "upload.bat"), "w") as f:
-        f.write("sleep 2\n")
+        f.write("sleep 1\n")  # a transfer program that notices the hang-up within a second
     with open(os.path.join(work, "gbbox1_2.zip"), "wb") as f:
         f.write(b"PK" + bytes(range(256)) * 8)
     # A chat log long enough for More prompts.
