@@ -1,5 +1,7 @@
 #include "doorio/caller_report.h"
 
+#include "platform/printable_text.h"
+
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -10,23 +12,9 @@
 namespace gabblebox::doorio {
 namespace {
 
-// Trailing blanks and NUL bytes removed; control bytes (and the C1 range,
-// which some terminals obey) shown as \xNN so a drop file cannot drive the
-// sysop's terminal.
-std::string Text(std::string_view s) {
-  std::string out;
-  for (const char c : TrimBlanksAndNuls(s)) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || (b >= 0x7f && b < 0xa0)) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+// Trailing blanks and NUL bytes removed, control bytes shown as \xNN so a
+// drop file cannot drive the sysop's terminal.
+std::string Text(std::string_view s) { return platform::PrintableText(TrimBlanksAndNuls(s)); }
 
 // Plain decimal, never an exponent: whole numbers without a point, and a
 // fraction with the fewest digits that give the stored value back in the

@@ -4,6 +4,7 @@
 #include "engine/typing_settings.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "platform/printable_text.h"
 
 namespace gabblebox::engine {
 namespace {
@@ -23,7 +24,7 @@ NeighbourKeys ParseNeighbourKeys(std::string_view bytes) {
     entry.key = item.text;
     for (std::string& n : entry.neighbours) {
       if (!reader.Next(item)) {
-        throw TypingFileError("key.lst: the entry for \"" + entry.key + "\" has fewer than 5 neighbours");
+        throw TypingFileError("key.lst: the entry for \"" + platform::PrintableText(entry.key) + "\" has fewer than 5 neighbours");
       }
       n = item.text;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/response_base_error.h"
 #include "platform/files.h"
+#include "platform/printable_text.h"
 
 namespace gabblebox::engine {
 namespace {
@@ -192,7 +193,7 @@ void ResponseBase::BuildTables() {
       }
       const Item& count = items[i + 1];
       if (!IsWholeNumber(count.text)) {
-        problems_.push_back({count.line, "count \"" + std::string(count.text) + "\" is not a number", false});
+        problems_.push_back({count.line, "count \"" + platform::PrintableText(count.text) + "\" is not a number", false});
       }
       const long rows = ItemNumber(count.text);
       if (rows < 1 || rows > max_rows) {
@@ -256,7 +257,7 @@ void ResponseBase::ScanQuestions() {
     const std::size_t left = items.size() - i;
     const Item& count = items[i];
     if (!IsWholeNumber(count.text)) {
-      problems_.push_back({count.line, "count \"" + std::string(count.text) + "\" is not a number", false});
+      problems_.push_back({count.line, "count \"" + platform::PrintableText(count.text) + "\" is not a number", false});
     }
     const long n = std::max(0L, ItemNumber(count.text));
     const std::size_t want = 2 + 2 * static_cast<std::size_t>(n);

@@ -4,6 +4,7 @@
 
 #include "engine/item_reader.h"
 #include "platform/files.h"
+#include "platform/printable_text.h"
 
 namespace gabblebox::engine {
 namespace {
@@ -28,7 +29,7 @@ TypingSettings ParseTypingSettings(std::string_view bytes) {
       throw TypingFileError("speeds.dat: " + std::to_string(i) + " of 6 numbers");
     }
     if (!ParseReal(item.text, settings.s[i])) {
-      throw TypingFileError("speeds.dat:" + std::to_string(item.line) + ": \"" + std::string(item.text) +
+      throw TypingFileError("speeds.dat:" + std::to_string(item.line) + ": \"" + platform::PrintableText(item.text) +
                             "\" is not a number");
     }
   }
