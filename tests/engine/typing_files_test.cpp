@@ -74,6 +74,18 @@ TEST(TypingSettings, BadFilesAreFailures) {
   for (const char* bytes : bad) EXPECT_THROW(ParseTypingSettings(bytes), TypingFileError) << bytes;
   EXPECT_THROW(ReadTypingSettings("/nonexistent"), TypingFileError);
   EXPECT_THROW(ReadNeighbourKeys("/nonexistent"), TypingFileError);
+  // A garbage file's text in a message cannot drive the sysop's terminal.
+  for (auto parse : {+[] { ParseTypingSettings("\x1b[2J\x9b,3,1,0,0,0"); },
+                     +[] { ParseNeighbourKeys("\x1b]0;x\x07,a\n"); }}) {
+    try {
+      parse();
+      ADD_FAILURE() << "no failure";
+    } catch (const TypingFileError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.find('\x1b'), std::string::npos) << what;
+      EXPECT_NE(what.find("\\x1B"), std::string::npos) << what;
+    }
+  }
 }
 
 TEST(NeighbourKeys, TableAndLookups) {
