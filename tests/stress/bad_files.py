@@ -151,7 +151,8 @@ def run_talk(name, variant):
     pump(master, seen, b"\x00never", 0.5)  # what talk wrote last (its message) is still in the pty
     # talk repeats its message on standard error, which is the pty here.
     text = seen[0].decode("cp437", "replace")
-    message = [l for l in text.replace("\r", "").split("\n") if l.startswith("talk: ")]
+    # (after the terminal's reset sequences, on the same line)
+    message = [l[l.index("talk: "):] for l in text.replace("\r", "").split("\n") if "talk: " in l]
     os.close(master)
     shutil.rmtree(work, ignore_errors=True)
     return hung, proc.returncode, (message[-1] if message else ""), True
