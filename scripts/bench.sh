@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds in Release and runs every benchmark, printing the figures.
+# Sets up, builds in Release and runs every benchmark, printing the figures as
+# they come and then one table of them all.
 # The idle measurements take a few minutes; pass --quick to skip them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,6 +8,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+{
 for bench in "$build"/bench/*_bench; do
   [ -x "$bench" ] || continue
   name=$(basename "$bench")
@@ -24,3 +28,7 @@ if [ "${1:-}" != --quick ]; then
   echo "== talk on a pty"
   python3 -u "$here/bench/console_talk_on_pty.py" "$build" 60 300
 fi
+} 2>&1 | tee "$log"
+echo
+echo "== summary (machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores)"
+python3 "$here/bench/summary_table.py" < "$log"
