@@ -143,7 +143,7 @@ def run_talk(name, variant):
 
     proc = P()
     seen = [b""]
-    session(master, seen, proc, b"5. Quit", b"")
+    session(master, seen, proc, b"Quit", b"")  # ncurses writes "5." and " Quit" apart
     hung = proc.poll() is None
     if hung:
         os.kill(pid, 9)
