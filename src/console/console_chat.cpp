@@ -3,8 +3,7 @@
 
 #include "console/console_chat_surface.h"
 #include "console/console_program.h"
-#include "engine/section_labels.h"
-#include "engine/session_display.h"
+#include "engine/opening_line.h"
 
 namespace gabblebox::console {
 namespace {
@@ -12,27 +11,6 @@ namespace {
 constexpr int kCallerColour = 14;
 // A caller's row is broken when the column reaches this.
 constexpr int kCallerWrapColumn = 80;
-
-std::string DottedLine(std::size_t length, std::initializer_list<std::size_t> dots) {
-  std::string line(length, ' ');
-  for (std::size_t p : dots) line[p - 1] = engine::kSmallStarChar;
-  return line;
-}
-
-std::string AsReplyText(std::string_view typed) {
-  std::string text;
-  for (char c : typed) {
-    if (c != '|' && c != '~' && c != '@') text += c;
-  }
-  return text;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -48,13 +26,13 @@ void ConsoleProgram::ChatScreen() {
   screen.Locate(11, std::nullopt);
   ConsoleBanner(settings.board_name);
   screen.Colour(15, std::nullopt);
-  screen.Print(DottedLine(71, {1, 22, 34, 48, 51, 64, 71}), true);
+  screen.Print(engine::DottedLine(71, {1, 22, 34, 48, 51, 64, 71}), true);
   screen.Colour(15, std::nullopt);
-  screen.Print(DottedLine(61, {10, 23, 37, 61}), true);
+  screen.Print(engine::DottedLine(61, {10, 23, 37, 61}), true);
   ConsoleBanner(settings.caller_name);
   screen.Locate(21, std::nullopt);
   screen.Colour(15, std::nullopt);
-  screen.Print(DottedLine(78, {12, 20, 33, 49, 75}), true);
+  screen.Print(engine::DottedLine(78, {12, 20, 33, 49, 75}), true);
   screen.Locate(1, std::nullopt);
 
   engine::EngineState& state = *engine_state;
@@ -62,34 +40,8 @@ void ConsoleProgram::ChatScreen() {
   conversation = std::make_unique<engine::Conversation>(state, *base, random, clock, *surface, conversation_setup);
 
   // The opening line, chosen as the door program chooses it.
-  std::string opening;
-  if (came_by_feedback) {
-    if (random.Below(2) == 0) {
-      opening = "Don't bother with the feedback, I'm right here.";
-    } else if (random.Below(2) == 0) {
-      opening = "Tell me all about '" + AsReplyText(page_reason) + "' now.";
-    } else {
-      opening = "Forget the feedback, just tell me now.";
-    }
-  } else {
-    const long g = random.Whole(6);
-    if (came_by_emergency && g <= 3) {
-      static constexpr const char* kEmergency[] = {"What's so important that you have to emergency page me?",
-                                                   "Yeah; whatdya want?", "YES? WHAT IS IT?!?!"};
-      opening = kEmergency[g - 1];
-    } else {
-      const auto entry = base->CountedEntry(engine::kOpener, random.Whole(base->EntryCount(engine::kOpener)));
-      if (entry.size() >= 7) {
-        opening = std::string(entry[0].text);
-        std::vector<engine::AnswerPair> pairs;
-        for (std::size_t i = 1; i + 1 < 7; i += 2) {
-          pairs.push_back({std::string(entry[i].text), std::string(entry[i + 1].text), entry[0].line});
-        }
-        state.pending_answers.Load(std::move(pairs));
-        state.answers_pending = true;
-      }
-    }
-  }
+  const std::string opening =
+      engine::ChooseOpeningLine(*base, state, random, {came_by_feedback, came_by_emergency, page_reason});
   state.reply = opening;
   conversation->TypeReply(opening);
 
@@ -138,7 +90,7 @@ bool ConsoleProgram::HandleCallerKeys() {
     const std::string line = std::move(w.line);
     w.line.clear();
     AppendLog({"", "USER: " + line});
-    conversation->OnCallerLine(Upper(line));
+    conversation->OnCallerLine(engine::UpperAscii(line));
     return true;
   }
   const auto c = static_cast<unsigned char>(key[0]);

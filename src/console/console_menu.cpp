@@ -5,6 +5,7 @@
 #include <array>
 
 #include "console/console_program.h"
+#include "engine/opening_line.h"
 #include "engine/session_display.h"
 #include "engine/text_lines.h"
 #include "platform/files.h"
@@ -18,13 +19,6 @@ constexpr std::array<const char*, 5> kLabels = {" Page sysop", " Check sysop cha
 constexpr std::size_t kLongestLine = 60;
 constexpr char kEnter = '\r';
 constexpr char kBackspace = '\b';
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -130,7 +124,7 @@ void ConsoleProgram::Menu() {
             redraw = true;
             break;
           }
-          came_by_emergency = Upper(attempt) == Upper(settings.emergency_password);
+          came_by_emergency = engine::UpperAscii(attempt) == engine::UpperAscii(settings.emergency_password);
           AppendLog({"User attempted to emergency page with a password of:", std::string(attempt.size(), '*')});
           if (came_by_emergency) PageAndHold();
           screen.Print("", true);

@@ -7,6 +7,7 @@
 
 #include "door/door_program.h"
 #include "doorio/door_shell.h"
+#include "engine/opening_line.h"
 #include "engine/session_display.h"
 #include "engine/text_lines.h"
 #include "platform/files.h"
@@ -28,13 +29,6 @@ constexpr std::size_t kLongestLine = 60;
 
 int MenuChoice(const std::string& key) {
   return key.size() == 1 && key[0] >= '1' && key[0] <= '6' ? key[0] - '0' : 0;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 // What the download item checks: a file that is there and not empty. It is
@@ -114,7 +108,7 @@ void DoorProgram::CallerMenu() {
         menu.password_mode = false;
         menu.input_line.clear();
         if (typed.empty()) break;
-        const bool right = Upper(typed) == Upper(settings.emergency_password);
+        const bool right = engine::UpperAscii(typed) == engine::UpperAscii(settings.emergency_password);
         AppendLog({session.caller_name + " attempted to emergency page with a password of:",
                    std::string(typed.size(), '*')});
         if (right) {

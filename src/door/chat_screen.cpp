@@ -7,7 +7,7 @@
 #include "door/door_chat_surface.h"
 #include "door/door_program.h"
 #include "doorio/sysop_keys.h"
-#include "engine/session_display.h"
+#include "engine/opening_line.h"
 
 namespace gabblebox::door {
 namespace {
@@ -20,38 +20,13 @@ constexpr int kCallerWrapColumn = 79;
 // The sysop's row ends when the column reaches this.
 constexpr int kSysopRowEnd = 80;
 
-// A row of blanks with the small dot at the given positions (1-based).
-std::string DottedLine(std::size_t length, std::initializer_list<std::size_t> dots) {
-  std::string line(length, ' ');
-  for (std::size_t p : dots) line[p - 1] = engine::kSmallStarChar;
-  return line;
-}
-
 const std::string& LineA() {
-  static const std::string line = DottedLine(70, {1, 22, 34, 48, 51, 64, 70});
+  static const std::string line = engine::DottedLine(70, {1, 22, 34, 48, 51, 64, 70});
   return line;
 }
 const std::string& LineB() {
-  static const std::string line = DottedLine(60, {10, 23, 37, 60});
+  static const std::string line = engine::DottedLine(60, {10, 23, 37, 60});
   return line;
-}
-
-// The caller's own text inside a reply the engine types: without the
-// characters the typing acts on ("|" shows the emergency password, "~" hangs
-// up, "@" counts towards the admission).
-std::string AsReplyText(std::string_view typed) {
-  std::string text;
-  for (char c : typed) {
-    if (c != '|' && c != '~' && c != '@') text += c;
-  }
-  return text;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 const std::string kF4{'\0', doorio::kKeyF4};
@@ -84,36 +59,8 @@ void DoorProgram::ChatScreen() {
   conversation = std::make_unique<engine::Conversation>(state, *base, random, door.clock, *surface,
                                                         conversation_setup);
 
-  // The opening line.
-  std::string opening;
-  if (session.came_by_feedback) {
-    if (random.Below(2) == 0) {
-      opening = "Don't bother with the feedback, I'm right here.";
-    } else if (random.Below(2) == 0) {
-      opening = "Tell me all about '" + AsReplyText(session.page_reason) + "' now.";
-    } else {
-      opening = "Forget the feedback, just tell me now.";
-    }
-  } else {
-    const long g = random.Whole(6);
-    if (session.came_by_emergency && g <= 3) {
-      static constexpr const char* kEmergency[] = {"What's so important that you have to emergency page me?",
-                                                   "Yeah; whatdya want?", "YES? WHAT IS IT?!?!"};
-      opening = kEmergency[g - 1];
-    } else {
-      const long k = random.Whole(base->EntryCount(engine::kOpener));
-      const auto entry = base->CountedEntry(engine::kOpener, k);
-      if (entry.size() >= 7) {
-        opening = std::string(entry[0].text);
-        std::vector<engine::AnswerPair> pairs;
-        for (std::size_t i = 1; i + 1 < 7; i += 2) {
-          pairs.push_back({std::string(entry[i].text), std::string(entry[i + 1].text), entry[0].line});
-        }
-        state.pending_answers.Load(std::move(pairs));
-        state.answers_pending = true;
-      }
-    }
-  }
+  const std::string opening = engine::ChooseOpeningLine(
+      *base, state, random, {session.came_by_feedback, session.came_by_emergency, session.page_reason});
   state.reply = opening;
   conversation->TypeReply(opening);
 
@@ -200,7 +147,7 @@ bool DoorProgram::HandleChatKeys() {
     const std::string line = std::move(w.line);
     w.line.clear();
     AppendLog({"", session.caller_name + ": " + line});
-    conversation->OnCallerLine(Upper(line));
+    conversation->OnCallerLine(engine::UpperAscii(line));
     return true;
   }
   WriteTyped(key, kCallerColour);
