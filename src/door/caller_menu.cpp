@@ -96,6 +96,7 @@ void DoorProgram::CallerMenu() {
         session.page_reason = title;
         session.came_by_feedback = true;
         AppendLog({session.caller_name + " attempted to give feedback, reason was:", title});
+        PageAlert("feedback", title);
         SysopArrives();
       }
       case 4: {  // emergency page
@@ -196,6 +197,7 @@ void DoorProgram::PageSysop() {
   NewLines(1);
   Write(" Paging sysop, please wait.", 1, 5);
   AppendLog({session.caller_name + "'s reason for page was:", session.page_reason});
+  PageAlert(session.came_by_emergency ? "emergency" : "page", session.page_reason);
   for (int dot = 0; dot < 10; ++dot) {
     if (door.caller.page_bell != 0) door.screen.RingBell();  // the local speaker only
     Write(".", 0, 9 + static_cast<int>(random.Below(6)));

@@ -135,6 +135,11 @@ class DoorProgram {
   void Pause(double seconds);
   void PauseUntil(platform::MonoTime deadline);
   void AppendLog(std::initializer_list<std::string_view> lines);
+  // Tells the sysop about a page wherever he is: the page command (when one
+  // is set) with the node, the kind ("page", "feedback", "emergency"), the
+  // caller's name and the reason as its arguments, in the background, once
+  // per kind and session.
+  void PageAlert(const std::string& kind, const std::string& reason);
 
   doorio::Door& door;
   doorio::ConfigFile& config_file;
@@ -150,6 +155,7 @@ class DoorProgram {
   engine::ConversationSetup conversation_setup;
   std::unique_ptr<DoorChatSurface> surface;
   std::unique_ptr<engine::Conversation> conversation;
+  std::string page_command;  // NATTERPORT_PAGE_COMMAND, or empty
 
  private:
   void StartUp();
@@ -158,6 +164,7 @@ class DoorProgram {
   std::string DataPath(const std::string& name) const;
 
   CallerKeyDecoder caller_keys_;
+  std::vector<std::string> alerted_;  // the kinds of page alert sent
   std::string failure_reason_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "door/door_program.h"
 #include "doorio/door_delay.h"
@@ -11,6 +12,7 @@
 #include "doorio/door_wait.h"
 #include "doorio/status_line.h"
 #include "doorio/time_warnings.h"
+#include "platform/background_program.h"
 
 namespace gabblebox::door {
 namespace {
@@ -96,6 +98,14 @@ void DoorProgram::Pause(double seconds) {
 
 void DoorProgram::PauseUntil(platform::MonoTime deadline) {
   Call([&] { doorio::DoorPauseUntil(door, deadline); });
+}
+
+void DoorProgram::PageAlert(const std::string& kind, const std::string& reason) {
+  if (page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
+  alerted_.push_back(kind);
+  char node[16];
+  std::snprintf(node, sizeof node, "%d", static_cast<int>(door.caller.node));
+  platform::StartInBackground({page_command, node, kind, session.caller_name, reason});
 }
 
 void DoorProgram::AppendLog(std::initializer_list<std::string_view> lines) {

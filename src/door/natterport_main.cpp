@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -82,6 +83,7 @@ Outcome RunDoor(int argc, char** argv) {
     doorio::InstallInputHooks(door);
     platform::Random random = platform::Random::FromTimeOfDay(clock);
     door::DoorProgram program(door, start.config_file, random);
+    if (const char* command = std::getenv("NATTERPORT_PAGE_COMMAND")) program.page_command = command;
     try {
       program.Run();
     } catch (...) {

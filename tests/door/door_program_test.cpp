@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include "door/program_fixture.h"
 #include "doorio/sysop_keys.h"
@@ -388,6 +391,54 @@ TEST(DoorKeyLine, ShowsTheBellAndTheChatStateOnRow25) {
     EXPECT_EQ(f.screen.AttributeAt(25, 2), 0x70);  // black on grey
     EXPECT_EQ(f.screen.AttributeAt(25, 76), c.state_attribute);
     EXPECT_EQ(f.Sent(), "");  // nothing of it reaches the caller
+  }
+}
+
+}  // namespace
+}  // namespace gabblebox::door
+
+namespace gabblebox::door {
+namespace {
+
+std::string WaitForFile(const std::string& path) {
+  for (int i = 0; i < 200; ++i) {  // up to 2 s of real time: the alert runs on its own
+    if (auto bytes = platform::ReadWholeFile(path); bytes && bytes->find("END") != std::string::npos) return *bytes;
+    ::usleep(10000);
+  }
+  return {};
+}
+
+TEST(DoorPageAlert, RunsThePageCommandWithItsArgumentsAsTheyAre) {
+  testing::ProgramFixture f;
+  // The command writes each argument on a line of its own.
+  const std::string out = f.dir.path() + "/alerts";
+  f.program->page_command = f.dir.Write("alert.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >> " + out +
+                                                        "\necho END >> " + out + "\n");
+  ::chmod(f.program->page_command.c_str(), 0755);
+  f.CallerTypes(1, "1");
+  f.CallerTypes(2, "it's \"urgent\" $(touch pwned) `id`\r");
+  f.CallerTypes(40, "bye\r");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_EQ(WaitForFile(out), "[1]\n[page]\n[John Doe]\n[it's \"urgent\" $(touch pwned) `id`]\nEND\n");
+  EXPECT_FALSE(platform::PathExists(f.dir.path() + "/pwned"));
+  EXPECT_FALSE(platform::PathExists("pwned"));
+}
+
+TEST(DoorPageAlert, AHangingOrMissingCommandChangesNothingForTheCaller) {
+  for (const char* command : {"sleep-forever", "/no/such/program"}) {
+    testing::ProgramFixture f;
+    f.program->page_command = std::string(command) == "sleep-forever"
+                                  ? f.dir.Write("hang.sh", "#!/bin/sh\nexec sleep 60\n")
+                                  : std::string(command);
+    ::chmod(f.program->page_command.c_str(), 0755);
+    f.CallerTypes(1, "3");
+    f.CallerTypes(2, "my title\r");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(f.Run(), "closed");
+    // The whole session ran in virtual time: the door never waited for the command.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_NE(f.Log().find("attempted to give feedback"), std::string::npos);
+    ::system(("pkill -f " + f.dir.path() + "/hang.sh >/dev/null 2>&1").c_str());
   }
 }
 
