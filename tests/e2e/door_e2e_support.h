@@ -5,15 +5,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace gabblebox::e2e {
 
@@ -47,6 +51,69 @@ inline std::string WriteDoorFiles(const std::string& dir) {
   std::ofstream(config, std::ios::binary) << dir << "/DOOR.SYS\r\nThe Night Owl\r\nPat\r\nSysop\r\n";
   return config;
 }
+
+// natterport as a process of the test.
+struct DoorProcess {
+#ifdef GABBLEBOX_NATTERPORT
+  const char* program = GABBLEBOX_NATTERPORT;
+#else
+  const char* program = "natterport";
+#endif
+  pid_t pid = -1;
+  int output = -1;
+  // Starts natterport in `dir` with `args`; `setup` runs in the child first
+  // (its standard error goes to a pipe the test reads with Errors()).
+  template <typename Setup>
+  void Start(const std::string& dir, std::vector<std::string> args, Setup setup) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out[1], 2);
+      setup();
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      std::vector<char*> argv{const_cast<char*>("natterport")};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(program, argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    output = out[0];
+  }
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  // What the door wrote on standard error; a door still running is ended
+  // first (its pipe would not reach its end).
+  std::string Errors() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(output, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    return text;
+  }
+  ~DoorProcess() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (output >= 0) ::close(output);
+  }
+};
 
 // The caller's end of a pty; the door opens the slave by its path.
 class CallerPty {

@@ -23,6 +23,7 @@
 
 namespace {
 
+using gabblebox::e2e::DoorProcess;
 using gabblebox::e2e::ReadFile;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -75,60 +76,6 @@ class Far {
  private:
   int fd_;
   std::string saw_;
-};
-
-struct DoorProcess {
-  pid_t pid = -1;
-  int output = -1;
-  // Starts natterport in `dir` with `args`; `setup` runs in the child first.
-  template <typename Setup>
-  void Start(const std::string& dir, std::vector<std::string> args, Setup setup) {
-    int out[2];
-    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], 2);
-      setup();
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      std::vector<char*> argv{const_cast<char*>("natterport")};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(GABBLEBOX_NATTERPORT, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    output = out[0];
-  }
-  std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
-    const auto until = Clock::now() + limit;
-    for (;;) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (Clock::now() >= until) return std::nullopt;
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-  std::string Errors() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-      pid = -1;
-    }
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(output, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    return text;
-  }
-  ~DoorProcess() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-    if (output >= 0) ::close(output);
-  }
 };
 
 std::string Plain(const std::string& sent) {

@@ -45,59 +45,17 @@ std::string MakeDoorDirectory() {
   return dir;
 }
 
-struct Door {
-  pid_t pid = -1;
-  int output = -1;
-
+// The door on the pty's slave as COM1, headless (its output on a pipe).
+struct Door : gabblebox::e2e::DoorProcess {
   void Start(const std::string& dir, const std::string& device, const std::string& config = "door.cfg") {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(out[1], 2);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    DoorProcess::Start(dir, {config}, [device] {
       ::setenv("NATTERPORT_COM1", device.c_str(), 1);
-      ::execl(GABBLEBOX_NATTERPORT, "natterport", config.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    output = out[0];
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+    });
   }
-  // The exit status, or nothing when the door has not ended in time.
-  std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
-    const auto until = Clock::now() + limit;
-    for (;;) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (Clock::now() >= until) return std::nullopt;
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-  // What the door wrote on its standard output and error; a door still
-  // running is ended first (its pipe would not reach its end).
-  std::string Output() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-      pid = -1;
-    }
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(output, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    return text;
-  }
-  ~Door() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-    if (output >= 0) ::close(output);
-  }
+  std::string Output() { return Errors(); }
 };
 
 // The caller's side without ANSI sequences.
