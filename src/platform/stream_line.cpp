@@ -132,11 +132,18 @@ LineWaitEnd StreamLine::Wait(const Clock& clock, const LineWait& request) {
     if (request.until_output_room > 0 && OutputFree() >= request.until_output_room) {
       return LineWaitEnd::kOutputRoom;
     }
-    PollFd in{held_ ? -1 : in_fd_};
-    PollFd out{held_ || wire_.empty() ? -1 : out_fd_, false, true};
-    if (out.fd == in.fd && out.fd >= 0) {
-      in.want_write = true;
-      out.fd = -1;
+    // A full input buffer is not read from until the door takes keys (a
+    // readable descriptor would wake the poll at once, again and again).
+    const bool read = !held_ && !hung_up_ && input_.size() < kBufferSize;
+    PollFd in{read ? in_fd_ : -1};
+    PollFd out{held_ || hung_up_ || wire_.empty() ? -1 : out_fd_, false, true};
+    if (out.fd >= 0 && out.fd == in_fd_) {
+      if (in.fd < 0) {
+        out.want_read = false;  // the socket polled for writing alone
+      } else {
+        in.want_write = true;
+        out.fd = -1;
+      }
     }
     std::array<PollFd, 4> fds{in, out, PollFd{request.keyboard_fd}, PollFd{request.signal_fd}};
     const PollEnd end = PollWait(clock, fds, request.deadline);
