@@ -142,7 +142,9 @@ void DoorProgram::CallerMenu() {
         // Run as a shell script from the door's directory, as "/bin/sh
         // upload.bat" would: it needs no execute bit and no entry in PATH.
         Call([&] { doorio::DoorShell(door, "/bin/sh ./upload.bat", place.shell); });
-        caller_keys_.Reset();  // the transfer's last bytes begin no key
+        // The transfer program's last frames from the caller's end (a
+        // receiver's closing headers hold digits) are no menu choice.
+        DiscardCallerInput();
         break;
       }
     }

@@ -135,6 +135,9 @@ class DoorProgram {
   void Pause(double seconds);
   void PauseUntil(platform::MonoTime deadline);
   void AppendLog(std::initializer_list<std::string_view> lines);
+  // Reads and drops what the caller's side sends until it has been quiet
+  // for a moment (at most a few seconds), and forgets a sequence begun.
+  void DiscardCallerInput();
   // Tells the sysop about a page wherever he is: the page command (when one
   // is set) with the node, the kind ("page", "feedback", "emergency"), the
   // caller's name and the reason as its arguments, in the background, once

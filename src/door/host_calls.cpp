@@ -108,6 +108,18 @@ void DoorProgram::PageAlert(const std::string& kind, const std::string& reason) 
   platform::StartInBackground({page_command, node, kind, session.caller_name, reason});
 }
 
+void DoorProgram::DiscardCallerInput() {
+  constexpr auto kQuiet = std::chrono::milliseconds(400);
+  const platform::MonoTime most = door.clock.Monotonic() + std::chrono::seconds(3);
+  bool got = true;
+  while (got && door.clock.Monotonic() < most) {
+    PauseUntil(std::min(most, door.clock.Monotonic() + kQuiet));
+    got = false;
+    while (!Call([&] { return doorio::DoorRemoteKey(door); }).empty()) got = true;
+  }
+  caller_keys_.Reset();
+}
+
 void DoorProgram::AppendLog(std::initializer_list<std::string_view> lines) {
   if (chat_log) chat_log->Append(lines);
 }

@@ -187,6 +187,22 @@ TEST(DoorMenu, DownloadWithoutItsFilesLeavesNoFileBehind) {
   }
 }
 
+TEST(DoorMenu, TheTransfersLastFramesAreNoMenuChoice) {
+  ProgramFixture f;
+  f.dir.Write("upload.bat", "exit 0\n");
+  f.dir.Write("gbbox1_2.zip", "PK");
+  f.CallerTypes(1, "6");
+  // A Zmodem receiver's closing header right after the transfer: its hex
+  // digits hold a 2 (the status check) and a 6 (the download again).
+  f.CallerTypes(1.2, "**\x18" "B0800000000022d\r\x8a\x11OO");
+  f.CallerTypes(10, "5");
+  EXPECT_EQ(f.Run(), "closed");
+  const std::string sent = Plain(f.Sent());
+  EXPECT_EQ(sent.find("Sysop is currently"), std::string::npos);
+  EXPECT_EQ(Count(sent, "Via Zmodem."), 1);
+  EXPECT_NE(f.Log().find(Termination()), std::string::npos);
+}
+
 TEST(DoorLineEditor, LimitsArrowsAndWhatIsNeverTaken) {
   // 70 letters: 61 are kept. Then the arrows: left is a backspace, right a
   // blank; other sequences and control bytes are dropped.

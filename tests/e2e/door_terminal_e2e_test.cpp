@@ -39,7 +39,13 @@ class DoorOnTerminal : public ::testing::Test {
   }
   void TearDown() override {
     if (!tmux_.empty()) Shell(tmux_ + "kill-server 2>/dev/null");
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    // The door may still be replacing its drop file as tmux goes: try again.
+    for (int i = 0; i < 50 && !dir_.empty(); ++i) {
+      std::error_code error;
+      std::filesystem::remove_all(dir_, error);
+      if (!error) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
 
   std::string Pane() { return Shell(tmux_ + "capture-pane -p"); }
