@@ -42,6 +42,7 @@ bool HasContent(const std::string& path) {
 
 void DoorProgram::CallerMenu() {
   for (;;) {
+    SetActivity(Activity::kMenu);
     menu.screen_row = 1;
     menu.shimmer_offset = 4;
     Cls();
@@ -196,6 +197,7 @@ std::string DoorProgram::ReadCallerLine(int echo_colour) {
 }
 
 void DoorProgram::PageSysop() {
+  SetActivity(Activity::kPaging);
   NewLines(1);
   Write(" Paging sysop, please wait.", 1, 5);
   AppendLog({session.caller_name + "'s reason for page was:", session.page_reason});

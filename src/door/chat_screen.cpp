@@ -6,6 +6,7 @@
 
 #include "door/door_chat_surface.h"
 #include "door/door_program.h"
+#include "door/sysop_keyboard.h"
 #include "doorio/sysop_keys.h"
 #include "engine/opening_line.h"
 
@@ -37,6 +38,7 @@ const std::string kF10{'\0', doorio::kKeyF10};
 }  // namespace
 
 void DoorProgram::ChatScreen() {
+  SetActivity(Activity::kChatEngine);
   session.banner_phase = static_cast<int>(random.Below(5));
   Cls();
   DrawKeyLine();
@@ -85,6 +87,11 @@ bool DoorProgram::HandleChatKeys() {
     DrawKeyLine();
     return true;
   }
+  if (k == kF5 && sysop_keyboard != nullptr && sysop_keyboard->LastKeyFromAttached()) {
+    // The shell takes over the terminal it runs on: the node's own.
+    sysop_keyboard->attach().Notice("F5: the shell runs only on the node's own terminal.");
+    return true;
+  }
   if (k == kF5) {
     const std::string notice = "         [HOLD] @X0CSysop has shelled to DOS         ";
     Locate(12, 12);
@@ -102,6 +109,7 @@ bool DoorProgram::HandleChatKeys() {
   if (k == kF8 || k == std::string(1, kEscape)) EndSession();
   if (k == kF10) {
     session.sysop_in_chat = !session.sysop_in_chat;
+    SetActivity(session.sysop_in_chat ? Activity::kChatSysop : Activity::kChatEngine);
     DrawKeyLine();
     const std::string time = engine::LogTime(door.clock.Now());
     AppendLog({std::string(session.sysop_in_chat ? "**** Sysop entered chat with " : "**** Sysop left chat with ") +

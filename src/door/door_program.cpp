@@ -17,9 +17,34 @@ namespace gabblebox::door {
 
 DoorProgram::DoorProgram(doorio::Door& door_in, doorio::ConfigFile& config_file_in,
                          platform::Random& random_in, ProgramPlace place_in)
-    : door(door_in), config_file(config_file_in), random(random_in), place(std::move(place_in)) {}
+    : door(door_in), config_file(config_file_in), random(random_in), place(std::move(place_in)) {
+  activity.since = door.clock.Now();
+}
 
 DoorProgram::~DoorProgram() = default;
+
+std::string_view ActivityName(Activity activity) {
+  switch (activity) {
+    case Activity::kStarting:
+      return "starting";
+    case Activity::kMenu:
+      return "menu";
+    case Activity::kPaging:
+      return "paging";
+    case Activity::kChatEngine:
+      return "chat with the engine";
+    case Activity::kChatSysop:
+      return "sysop in the chat";
+    case Activity::kClosing:
+      return "closing";
+  }
+  return "";
+}
+
+void DoorProgram::SetActivity(Activity now) {
+  if (activity.now == now) return;
+  activity = {now, door.clock.Now()};
+}
 
 std::string DoorProgram::DataPath(const std::string& name) const {
   return place.directory + "/" + name;
@@ -88,6 +113,7 @@ void DoorProgram::OnCloseNotice() {
 }
 
 void DoorProgram::EndSessionSteps() {
+  SetActivity(Activity::kClosing);
   try {
     // The termination entry marks the end of every session the log saw
     // begin (and of one that failed before its response base was open).

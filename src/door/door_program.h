@@ -32,6 +32,7 @@
 namespace gabblebox::door {
 
 class DoorChatSurface;
+class SysopKeyboard;
 
 inline constexpr const char* kProgramName = "Gabblebox";
 inline constexpr const char* kProgramVersion = "1.2";
@@ -44,6 +45,15 @@ struct ChatSession {
   bool came_by_feedback = false;
   bool came_by_emergency = false;
   int banner_phase = 0;         // 0..5
+};
+
+// Where the session is, for a sysop looking at the running nodes.
+enum class Activity { kStarting, kMenu, kPaging, kChatEngine, kChatSysop, kClosing };
+std::string_view ActivityName(Activity activity);
+
+struct SessionActivity {
+  Activity now = Activity::kStarting;
+  platform::WallTime since;
 };
 
 // The menu's screen-file display and line editor.
@@ -159,6 +169,12 @@ class DoorProgram {
   std::unique_ptr<DoorChatSurface> surface;
   std::unique_ptr<engine::Conversation> conversation;
   std::string page_command;  // NATTERPORT_PAGE_COMMAND, or empty
+  SessionActivity activity;
+  // The sysop's keys when a terminal may attach to the node; nullptr when
+  // the keyboard is the node's own alone.
+  SysopKeyboard* sysop_keyboard = nullptr;
+
+  void SetActivity(Activity now);
 
  private:
   void StartUp();

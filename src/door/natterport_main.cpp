@@ -1,24 +1,35 @@
 // natterport: the door a board starts for a caller.
 //
 //   natterport CONFIGFILE [OPTION WORDS...]
+//   natterport --attach [NODE]
 //
 // The data files, the chat log and upload.bat are in the current directory.
 // The sysop's terminal is the door's standard input and output when they are
 // a terminal; otherwise the node is headless. Exit status 0 after the door's
 // close, 1 when start-up, the session (a data file that cannot be used) or
 // the drop file's write-back failed; the reason goes to standard error.
+//
+// Every door listens on its node's attach socket; `--attach` lists the
+// running doors, or takes the sysop's side of one on this terminal.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <iostream>
 #include <string>
 
+#include "door/attach_client.h"
+#include "door/attach_directory.h"
+#include "door/attach_server.h"
 #include "door/caller_line_setup.h"
 #include "door/door_program.h"
 #include "door/screen_console.h"
+#include "door/sysop_keyboard.h"
 #include "doorio/door_close.h"
 #include "doorio/door_context.h"
 #include "doorio/door_exit.h"
@@ -28,6 +39,7 @@
 #include "platform/clock.h"
 #include "platform/local_keyboard.h"
 #include "platform/random.h"
+#include "platform/serial_device_path.h"
 #include "platform/signal_watch.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
@@ -69,6 +81,7 @@ Outcome RunDoor(int argc, char** argv) {
   platform::LocalKeyboard* local_keys = on_terminal ? &keyboard : nullptr;
   door::ScreenConsole console(screen, renderer, local_keys, clock, &signals);
   std::string failure;
+  std::string notes;
   try {
     door::PortEnvironment ports;
     doorio::PortDriver driver(ports.Lookup());
@@ -76,14 +89,43 @@ Outcome RunDoor(int argc, char** argv) {
     doorio::DoorOpenSeams seams{clock, console, &line, true, 1};
     doorio::DoorStart start = doorio::DoorOpen(tail, seams);
 
+    // The node's attach socket; without one the door runs as ever.
+    std::unique_ptr<door::AttachServer> attach;
+    try {
+      attach = door::ListenForSysop(door::AttachDirectory(platform::ProcessEnvironment(), ::geteuid()),
+                                    static_cast<int>(start.caller.node), screen);
+    } catch (const platform::Failure& f) {
+      notes += std::string("natterport: no attach for this node: ") + f.what() + "\n";
+    }
+    std::optional<door::SysopKeyboard> sysop_keys;
+    if (attach) sysop_keys.emplace(terminal, local_keys, *attach);
+    platform::LocalKeyboard* keys = sysop_keys ? &*sysop_keys : local_keys;
+
     doorio::Door door(start, doorio::DoorDevices{screen, clock, start.caller.IsLocal() ? nullptr : line.Line(),
-                                                 renderer, local_keys});
+                                                 renderer, keys});
+    if (attach) {
+      door.hooks.about_to_wait = [&attach](doorio::Door&) {
+        attach->Service();
+        attach->Refresh();
+      };
+    }
     door.session.signals = &signals;
     doorio::InstallDoorClose(door);
     doorio::InstallInputHooks(door);
     platform::Random random = platform::Random::FromTimeOfDay(clock);
     door::DoorProgram program(door, start.config_file, random);
     if (const char* command = std::getenv("NATTERPORT_PAGE_COMMAND")) program.page_command = command;
+    if (attach) {
+      program.sysop_keyboard = &*sysop_keys;
+      attach->SetStatusSource([&program, node = static_cast<int>(door.caller.node)] {
+        const platform::WallTime& since = program.activity.since;
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", since.hour, since.minute, since.second);
+        return door::NodeStatus{node, program.session.caller_name.empty() ? program.door.caller.full_name
+                                                                          : program.session.caller_name,
+                                std::string(door::ActivityName(program.activity.now)), time, false};
+      });
+    }
     try {
       program.Run();
     } catch (...) {
@@ -96,7 +138,7 @@ Outcome RunDoor(int argc, char** argv) {
     failure = f.what();
   }
   if (tty_fd >= 0) ::close(tty_fd);
-  outcome.report = console.Messages();
+  outcome.report = console.Messages() + notes;
   if (!failure.empty()) {
     outcome.report += "natterport: " + failure + "\n";
     // The session was closed in order (the drop file is written back), but
@@ -108,7 +150,20 @@ Outcome RunDoor(int argc, char** argv) {
 
 }  // namespace
 
+// natterport --attach [NODE].
+int Attach(int argc, char** argv) {
+  const std::string directory = door::AttachDirectory(platform::ProcessEnvironment(), ::geteuid());
+  if (argc == 2) return door::ListRunningDoors(directory, std::cout);
+  const std::string node = argv[2];
+  if (argc > 3 || node.empty() || node.size() > 5 || node.find_first_not_of("0123456789") != std::string::npos) {
+    std::cerr << "usage: natterport --attach [NODE]\n";
+    return 2;
+  }
+  return door::AttachToDoor(directory, std::stoi(node), std::cerr);
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--attach") return Attach(argc, argv);
   const Outcome outcome = RunDoor(argc, argv);  // the terminal is given back on return
   if (!outcome.report.empty()) std::cerr << outcome.report << std::flush;
   return outcome.status;

@@ -76,7 +76,7 @@ void GiveBackTheLine(Door& door) {
 }
 
 // The sysop's terminal has gone since the close was installed.
-bool KeyboardHungUp(const Door& door) { return door.keyboard != nullptr && door.keyboard->Fd() < 0; }
+bool KeyboardHungUp(const Door& door) { return door.keyboard != nullptr && door.keyboard->HungUp(); }
 
 [[noreturn]] void CloseSteps(Door& door, CloseState& state) {
   DoorSession& session = door.session;

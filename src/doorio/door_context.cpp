@@ -27,6 +27,7 @@ Door::Door(DoorStart& start, DoorDevices devices)
 
 void Door::AboutToWait() {
   if (renderer != nullptr) renderer->Refresh();
+  if (hooks.about_to_wait) hooks.about_to_wait(*this);
 }
 
 platform::PollEnd DoorPoll(Door& door, std::span<platform::PollFd> fds, platform::MonoTime deadline) {

@@ -48,6 +48,9 @@ struct DoorHooks {
   // empty, in platform::PollWait. Tests put a fake clock's move here.
   std::function<platform::PollEnd(Door&, std::span<platform::PollFd>, platform::MonoTime deadline)>
       poll;
+  // Run by AboutToWait after the terminal's redraw: another view of the
+  // local screen brought up to date (a sysop attached from elsewhere).
+  std::function<void(Door&)> about_to_wait;
 };
 
 // The session ended by DoorClose while no closing code is installed.

@@ -29,6 +29,8 @@ class LocalKeyboard {
   // The descriptor to include in a poll() while waiting for a key; -1 when
   // there is nothing to wait for (headless, or the terminal hung up).
   virtual int Fd() const { return closed_ ? -1 : terminal_.InputFd(); }
+  // Nobody can type here: headless, or the terminal has hung up.
+  virtual bool HungUp() const { return Fd() < 0; }
 
   // Sleeps in poll() until a key may be there, `also_fd` (when not -1) is
   // readable, or the deadline passes; with no descriptor it simply sleeps to

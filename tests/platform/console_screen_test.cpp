@@ -35,7 +35,9 @@ TEST(ConsoleScreen, PrintStartsATextThatDoesNotFitOnTheNextRow) {
     console.Locate(1, c.column);
     console.Print(std::string(c.length, 'x'), false);
     EXPECT_EQ(screen.CharAt(c.first.row, c.first.column), 'x');
-    if (c.first.column > 1) EXPECT_EQ(screen.CharAt(c.first.row, c.first.column - 1), ' ');
+    if (c.first.column > 1) {
+      EXPECT_EQ(screen.CharAt(c.first.row, c.first.column - 1), ' ');
+    }
     EXPECT_EQ((ScreenPosition{console.Row(), console.Column()}), c.after);
   }
 }

@@ -1,0 +1,272 @@
+#include "door/attach_client.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+
+#include "door/attach_directory.h"
+#include "door/attach_protocol.h"
+#include "platform/clock.h"
+#include "platform/local_keyboard.h"
+#include "platform/poll_wait.h"
+#include "platform/printable_text.h"
+#include "platform/signal_watch.h"
+#include "platform/terminal_renderer.h"
+#include "platform/text_screen.h"
+#include "platform/unix_socket.h"
+
+namespace gabblebox::door {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a door may take to answer before it is taken for gone.
+constexpr auto kAnswerTime = 3s;
+// How long a notice stays on the attached screen.
+constexpr auto kNoticeTime = 3s;
+// How long the door's last screen stays after it has ended.
+constexpr auto kLastScreenTime = 1500ms;
+constexpr std::uint8_t kNoticeAttribute = 0x4F;  // white on red
+
+bool SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Reads from the door until a frame has come, the door has gone or the
+// time is up.
+std::optional<AttachFrame> NextFrame(int fd, FrameReader& reader, const platform::Clock& clock,
+                                     platform::MonoTime deadline) {
+  for (;;) {
+    if (auto frame = reader.Next()) return frame;
+    if (reader.Broken()) return std::nullopt;
+    std::array<platform::PollFd, 1> fds{platform::PollFd{fd}};
+    if (platform::PollWait(clock, fds, deadline) == platform::PollEnd::kDeadline) return std::nullopt;
+    char buffer[8192];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+}
+
+// A connection to the node's door that has said what it wants; invalid when
+// no door runs there.
+platform::UniqueFd Connect(const std::string& directory, int node, AttachType want) {
+  platform::UniqueFd fd = platform::ConnectToUnixSocket(NodeSocketPath(directory, node));
+  if (fd.Valid() && !SendAll(fd.Get(), std::string(1, static_cast<char>(kAttachVersion)) + EncodeFrame(want))) {
+    fd.Reset();
+  }
+  return fd;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() > width) text.resize(width);
+  text.resize(width, ' ');
+  return text;
+}
+
+// The sysop's terminal while attached: the door's screen as last sent, with
+// a notice over its bottom row for a while.
+class AttachedTerminal {
+ public:
+  explicit AttachedTerminal(const platform::Clock& clock) : clock_(clock), renderer_(screen_), keyboard_(renderer_) {
+    screen_.DefineWholeScreen();
+  }
+  bool Active() const { return renderer_.Active(); }
+  platform::LocalKeyboard& keyboard() { return keyboard_; }
+
+  void Show(std::string_view payload) {
+    last_screen_ = payload;
+    Draw();
+  }
+  void Bell() { screen_.RingBell(); }
+  void Notice(std::string_view text, std::chrono::nanoseconds for_how_long) {
+    notice_ = platform::PrintableText(text);
+    notice_until_ = clock_.Monotonic() + for_how_long;
+    Draw();
+  }
+  // Takes a notice down once its time is up; when the next one is due.
+  platform::MonoTime Tick() {
+    if (!notice_.empty() && clock_.Monotonic() >= notice_until_) {
+      notice_.clear();
+      Draw();
+    }
+    return notice_.empty() ? platform::MonoTime::max() : notice_until_;
+  }
+  void Refresh() { renderer_.Refresh(); }
+
+ private:
+  void Draw() {
+    ApplyScreen(last_screen_, screen_);
+    if (notice_.empty()) return;
+    const std::string row = Padded(" " + notice_, platform::kScreenColumns);
+    platform::TextScreen::Image image = screen_.CellImage();
+    const std::size_t start = static_cast<std::size_t>(platform::kScreenRows - 1) * platform::kScreenColumns * 2;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      image[start + 2 * i] = static_cast<std::uint8_t>(row[i]);
+      image[start + 2 * i + 1] = kNoticeAttribute;
+    }
+    screen_.LoadCellImage(image);
+  }
+
+  const platform::Clock& clock_;
+  platform::TextScreen screen_;
+  platform::TerminalRenderer renderer_;
+  platform::LocalKeyboard keyboard_;
+  std::string last_screen_;
+  std::string notice_;
+  platform::MonoTime notice_until_{};
+};
+
+enum class AttachEnd { kDetached, kDoorEnded, kSignal };
+
+AttachEnd RunAttached(int fd, FrameReader& reader, AttachedTerminal& terminal, platform::SignalWatch& signals,
+                      const platform::Clock& clock, std::string& ended_text) {
+  platform::LocalKeyboard& keyboard = terminal.keyboard();
+  for (;;) {
+    // The door's frames, as many as have come.
+    while (auto frame = reader.Next()) {
+      switch (frame->type) {
+        case AttachType::kScreen:
+          terminal.Show(frame->payload);
+          break;
+        case AttachType::kBell:
+          terminal.Bell();
+          break;
+        case AttachType::kNotice:
+          terminal.Notice(frame->payload, kNoticeTime);
+          break;
+        case AttachType::kEnded:
+          ended_text = frame->payload;
+          return AttachEnd::kDoorEnded;
+        default:
+          break;
+      }
+    }
+    if (reader.Broken()) return AttachEnd::kDoorEnded;
+
+    // This keyboard's keys, all that have been typed, in one frame or more.
+    std::string keys;
+    while (keyboard.KeyWaiting()) {
+      const std::string key = keyboard.ReadKey();
+      if (key.size() == 1 && key[0] == kDetachKey) {
+        if (!keys.empty()) SendAll(fd, EncodeFrame(AttachType::kKeys, keys));
+        return AttachEnd::kDetached;
+      }
+      if (keys.size() + key.size() > kMostKeysPayload) {
+        if (!SendAll(fd, EncodeFrame(AttachType::kKeys, keys))) return AttachEnd::kDoorEnded;
+        keys.clear();
+      }
+      keys += key;
+    }
+    if (!keys.empty() && !SendAll(fd, EncodeFrame(AttachType::kKeys, keys))) return AttachEnd::kDoorEnded;
+
+    const platform::MonoTime next = terminal.Tick();
+    terminal.Refresh();
+    std::array<platform::PollFd, 3> fds{platform::PollFd{fd}, platform::PollFd{keyboard.Fd()},
+                                        platform::PollFd{signals.Fd()}};
+    platform::PollWait(clock, fds, next);
+    if (fds[2].readable && signals.Take().Any()) return AttachEnd::kSignal;
+    if (fds[0].readable || fds[0].hung_up) {
+      char buffer[8192];
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return AttachEnd::kDoorEnded;
+      if (n > 0) reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+  }
+}
+
+}  // namespace
+
+int ListRunningDoors(const std::string& directory, std::ostream& out) {
+  platform::SystemClock clock;
+  int shown = 0;
+  for (const int node : NodesWithSockets(directory)) {
+    platform::UniqueFd fd = Connect(directory, node, AttachType::kQuery);
+    if (!fd.Valid()) continue;  // left by a door that was killed
+    FrameReader reader(AttachSide::kDoor);
+    const auto frame = NextFrame(fd.Get(), reader, clock, clock.Monotonic() + kAnswerTime);
+    if (!frame || frame->type != AttachType::kStatus) continue;
+    const auto status = DecodeStatus(frame->payload);
+    if (!status) continue;
+    if (shown++ == 0) out << "NODE  CALLER                    WHERE                 SINCE     ATTACHED\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "%4d  %s  %s  %s  %s\n", status->node,
+                  Padded(platform::PrintableText(status->caller), 24).c_str(),
+                  Padded(platform::PrintableText(status->activity), 20).c_str(),
+                  Padded(platform::PrintableText(status->since), 8).c_str(), status->attached ? "yes" : "no");
+    out << line;
+  }
+  if (shown == 0) out << "No door is running (looked in " << directory << ").\n";
+  return 0;
+}
+
+int AttachToDoor(const std::string& directory, int node, std::ostream& report) {
+  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
+    report << "natterport: --attach needs a terminal.\n";
+    return 1;
+  }
+  platform::SystemClock clock;
+  platform::UniqueFd fd = Connect(directory, node, AttachType::kAttach);
+  if (!fd.Valid()) {
+    report << "natterport: no door is running on node " << node << ".\n";
+    return 1;
+  }
+  FrameReader reader(AttachSide::kDoor);
+  const auto first = NextFrame(fd.Get(), reader, clock, clock.Monotonic() + kAnswerTime);
+  if (!first) {
+    report << "natterport: the door on node " << node
+           << (reader.WrongVersion() ? " speaks another attach protocol version.\n" : " did not answer.\n");
+    return 1;
+  }
+  if (first->type == AttachType::kRefused) {
+    report << "natterport: " << platform::PrintableText(first->payload) << "\n";
+    return 1;
+  }
+  if (first->type != AttachType::kScreen) {
+    report << "natterport: the door on node " << node << " did not answer.\n";
+    return 1;
+  }
+
+  std::string ended_text;
+  AttachEnd end;
+  {
+    platform::SignalWatch signals;
+    AttachedTerminal terminal(clock);
+    if (!terminal.Active()) {
+      report << "natterport: --attach needs a terminal it can draw on (TERM).\n";
+      return 1;
+    }
+    terminal.Show(first->payload);
+    end = RunAttached(fd.Get(), reader, terminal, signals, clock, ended_text);
+    if (end == AttachEnd::kDoorEnded) {
+      // The door's last screen (its goodbye) a moment longer.
+      if (ended_text.empty()) ended_text = "The door on node " + std::to_string(node) + " has ended.";
+      terminal.Notice(ended_text, kLastScreenTime);
+      terminal.Refresh();
+      std::array<platform::PollFd, 1> none{platform::PollFd{signals.Fd()}};
+      platform::PollWait(clock, none, clock.Monotonic() + kLastScreenTime);
+    }
+  }  // the terminal is given back here
+  if (end == AttachEnd::kDoorEnded) {
+    report << "natterport: " << platform::PrintableText(ended_text) << "\n";
+  } else {
+    report << "natterport: detached from node " << node << "; the door goes on.\n";
+  }
+  return 0;
+}
+
+}  // namespace gabblebox::door
