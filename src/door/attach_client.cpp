@@ -215,10 +215,6 @@ int ListRunningDoors(const std::string& directory, std::ostream& out) {
 }
 
 int AttachToDoor(const std::string& directory, int node, std::ostream& report) {
-  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
-    report << "natterport: --attach needs a terminal.\n";
-    return 1;
-  }
   platform::SystemClock clock;
   platform::UniqueFd fd = Connect(directory, node, AttachType::kAttach);
   if (!fd.Valid()) {
@@ -238,6 +234,10 @@ int AttachToDoor(const std::string& directory, int node, std::ostream& report) {
   }
   if (first->type != AttachType::kScreen) {
     report << "natterport: the door on node " << node << " did not answer.\n";
+    return 1;
+  }
+  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
+    report << "natterport: --attach needs a terminal.\n";
     return 1;
   }
 

@@ -101,6 +101,7 @@ void AttachServer::Accept() {
     events_.Watch(c->fd.Get(), true, false);
     Send(*c, VersionByte());
     connections_.push_back(std::move(c));
+    Read(*connections_.back());  // what it sent with its connection
   }
 }
 

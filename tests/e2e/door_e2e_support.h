@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,6 +40,24 @@ inline std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// What a caller's terminal shows of `sent`, without its ANSI sequences.
+inline std::string Plain(const std::string& sent) {
+  return std::regex_replace(sent, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+}
+
+// A fresh door directory /tmp/PREFIX-XXXXXX with the bundled response base,
+// keys and screens, and a fast speeds.dat (a reply in well under a second);
+// empty when none can be made.
+inline std::string MakeDataDirectory(const std::string& prefix) {
+  std::string dir_template = "/tmp/" + prefix + "-XXXXXX";
+  if (::mkdtemp(dir_template.data()) == nullptr) return {};
+  for (const char* name : {"talk.dat", "key.lst", "chat1.asc", "chat2.asc"}) {
+    std::filesystem::copy_file(std::string(GABBLEBOX_SOURCE_DIR "/data/") + name, dir_template + "/" + name);
+  }
+  std::ofstream(dir_template + "/speeds.dat", std::ios::binary) << "150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n";
+  return dir_template;
 }
 
 // Writes DIR/DOOR.SYS (the remote DOOR.SYS fixture, on COM1) and DIR/door.cfg

@@ -31,16 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr char IAC = '\xff', DONT = '\xfe', DO = '\xfd', WONT = '\xfc', WILL = '\xfb', SB = '\xfa', SE = '\xf0';
 constexpr char kEcho = 1, kSga = 3, kBinary = 0, kNaws = 31;
 
-std::string MakeDir() {
-  char dir_template[] = "/tmp/natterport-modern-XXXXXX";
-  if (::mkdtemp(dir_template) == nullptr) return {};
-  const std::string dir = dir_template;
-  for (const char* name : {"talk.dat", "key.lst", "chat1.asc", "chat2.asc"}) {
-    std::filesystem::copy_file(std::string(GABBLEBOX_SOURCE_DIR "/data/") + name, dir + "/" + name);
-  }
-  std::ofstream(dir + "/speeds.dat", std::ios::binary) << "150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n";
-  return dir;
-}
+std::string MakeDir() { return gabblebox::e2e::MakeDataDirectory("natterport-modern"); }
 
 void WriteConfig(const std::string& dir, const std::string& dropfile) {
   std::ofstream(dir + "/door.cfg", std::ios::binary)

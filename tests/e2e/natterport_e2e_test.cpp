@@ -28,18 +28,11 @@ using gabblebox::e2e::ReadFile;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string kData = GABBLEBOX_SOURCE_DIR "/data/";
-
 // A door directory: the bundled data with a fast speeds.dat, DOOR.SYS on
 // COM1 and door.cfg with the library's and the program's lines.
 std::string MakeDoorDirectory() {
-  char dir_template[] = "/tmp/natterport-e2e-XXXXXX";
-  if (::mkdtemp(dir_template) == nullptr) return {};
-  const std::string dir = dir_template;
-  for (const char* name : {"talk.dat", "key.lst", "chat1.asc", "chat2.asc"}) {
-    std::filesystem::copy_file(kData + name, dir + "/" + name);
-  }
-  std::ofstream(dir + "/speeds.dat", std::ios::binary) << "150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n";
+  const std::string dir = gabblebox::e2e::MakeDataDirectory("natterport-e2e");
+  if (dir.empty()) return dir;
   gabblebox::e2e::WriteDoorFiles(dir);
   std::ofstream(dir + "/door.cfg", std::ios::binary | std::ios::app) << "Secret\r\nx\r\n100000\r\n-\r\n";
   return dir;
@@ -58,10 +51,7 @@ struct Door : gabblebox::e2e::DoorProcess {
   std::string Output() { return Errors(); }
 };
 
-// The caller's side without ANSI sequences.
-std::string Plain(const std::string& sent) {
-  return std::regex_replace(sent, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
-}
+using gabblebox::e2e::Plain;
 
 class Natterport : public ::testing::Test {
  protected:
