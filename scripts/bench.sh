@@ -23,6 +23,8 @@ if [ "${1:-}" != --quick ]; then
   python3 "$here/bench/doorio_prompt_on_pty.py" "$build" 60 2000
   echo "== natterport on a pty"
   python3 -u "$here/bench/door_natterport_on_pty.py" "$build" 60 300 20
+  echo "== a sysop attached to a headless natterport"
+  python3 -u "$here/bench/door_attach_on_pty.py" "$build" 60 300
   echo "== natterport on DOOR32.SYS telnet sockets"
   python3 -u "$here/bench/door_telnet_nodes.py" "$build" 300 200 60
   echo "== talk on a pty"

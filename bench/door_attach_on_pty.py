@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""A sysop attached to a headless natterport from another terminal.
+
+Runs the built natterport headless with DOOR.SYS on COM1 (a pty slave), the
+caller on the master side, and `natterport --attach` on a second pty whose
+master side is the sysop's terminal. Reports:
+  - with nobody attached: processor time and wake-ups (voluntary context
+    switches) of the door idling IDLE seconds at the menu;
+  - a change on the door's screen reaching the attached terminal: the
+    caller's key from its write on the caller's line to its cell drawn on
+    the attached terminal (median and 99th percentile over KEYS keys);
+  - a key pressed on the attached terminal reaching the door: the sysop's
+    key (after F10) from its write on his terminal to its echo on the
+    caller's line, which includes the door's own write to the caller
+    (median and 99th percentile over KEYS keys);
+  - processor time of the door idling 10 s in the chat with a sysop attached.
+
+Usage: bench/door_attach_on_pty.py BUILD_DIR [IDLE_SECONDS] [KEYS]
+"""
+import fcntl, os, pty, select, shutil, statistics, struct, sys, tempfile, termios, time
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
+idle = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
+keys = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+here = os.path.dirname(os.path.abspath(__file__))
+door = os.path.abspath(os.path.join(build, "src/door/natterport"))
+if not os.access(door, os.X_OK):
+    sys.exit(f"build {door} first")
+
+work = tempfile.mkdtemp(prefix="natterport-attach-bench-")
+shutil.copytree(os.path.join(here, "../data"), work, dirs_exist_ok=True)
+with open(os.path.join(here, "../tests/doorio/fixtures/doorsys_remote.sys"), "rb") as f:
+    doorsys = b"COM1:" + f.read()[5:]
+with open(os.path.join(work, "DOOR.SYS"), "wb") as f:
+    f.write(doorsys)
+with open(os.path.join(work, "door.cfg"), "wb") as f:
+    f.write(b"DOOR.SYS\r\nBench Board\r\nPat\r\nSysop\r\nSecret\r\nx\r\n1000000\r\n-\r\n")
+with open(os.path.join(work, "speeds.dat"), "wb") as f:
+    f.write(b"150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n")
+run_dir = os.path.join(work, "run")
+env = dict(os.environ, NATTERPORT_RUN_DIR=run_dir, TERM="xterm-256color")
+
+
+def spawn(args, stdin, stdout, extra_env):
+    pid = os.fork()
+    if pid == 0:
+        os.chdir(work)
+        os.setsid()
+        os.dup2(stdin, 0)
+        os.dup2(stdout, 1)
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, 2)
+        if os.isatty(0):
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        os.execve(door, ["natterport"] + args, dict(env, **extra_env))
+    return pid
+
+
+def read_until(fd, marker, limit=20.0):
+    seen = b""
+    end = time.monotonic() + limit
+    while marker not in seen and time.monotonic() < end:
+        if select.select([fd], [], [], 0.1)[0]:
+            try:
+                seen += os.read(fd, 65536)
+            except OSError:
+                time.sleep(0.001)
+    return seen
+
+
+def drain(*fds):
+    for fd in fds:
+        while select.select([fd], [], [], 0.05)[0]:
+            try:
+                os.read(fd, 65536)
+            except OSError:
+                break
+
+
+def proc(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    with open(f"/proc/{pid}/status") as f:
+        switches = next(int(l.split()[1]) for l in f if l.startswith("voluntary_ctxt_switches"))
+    return cpu, switches
+
+
+def timed(write_fd, byte, read_fd, count, after):
+    trips = []
+    for _ in range(count):
+        drain(read_fd, write_fd)
+        t0 = time.perf_counter()
+        os.write(write_fd, byte)
+        got = b""
+        while byte not in got:
+            if not select.select([read_fd], [], [], 2.0)[0]:
+                break
+            got += os.read(read_fd, 65536)
+        trips.append(time.perf_counter() - t0)
+        after()
+    trips.sort()
+    return statistics.median(trips) * 1000, trips[min(len(trips) - 1, int(len(trips) * 0.99))] * 1000
+
+
+caller, caller_slave = pty.openpty()
+null = os.open(os.devnull, os.O_RDWR)
+door_pid = spawn(["door.cfg"], null, null, {"NATTERPORT_COM1": os.ttyname(caller_slave)})
+read_until(caller, b"Download Gabblebox")
+time.sleep(1)
+
+cpu0, wake0 = proc(door_pid)
+time.sleep(idle)
+cpu1, wake1 = proc(door_pid)
+print(f"nobody attached, idling {idle:.0f} s at the menu: processor time {cpu1 - cpu0:.3f} s, "
+      f"wake-ups {wake1 - wake0}")
+
+sysop, sysop_slave = pty.openpty()
+fcntl.ioctl(sysop_slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+client_pid = spawn(["--attach", "3"], sysop_slave, sysop_slave, {})
+read_until(sysop, b"F10-Enter Chat")
+os.write(caller, b"1")
+read_until(caller, b"Reason: ")
+os.write(caller, b"bench\r")
+read_until(caller, b"Paging sysop")
+os.write(sysop, b"x")  # the sysop answers the page
+read_until(caller, b"\x1b[22;1f")
+time.sleep(3)  # the opening line is typed
+drain(caller, sysop)
+
+median, p99 = timed(caller, b"#", sysop, keys, lambda: os.write(caller, b"\b"))
+print(f"screen change to the attached terminal: median {median:.2f} ms, p99 {p99:.2f} ms ({keys} keys)")
+
+os.write(sysop, b"\x1b[21~")  # F10: the sysop breaks in
+read_until(sysop, b"Chat:ON")
+drain(caller, sysop)
+median, p99 = timed(sysop, b"%", caller, keys, lambda: os.write(sysop, b"\x7f"))
+print(f"attached key to the caller's line: median {median:.2f} ms, p99 {p99:.2f} ms ({keys} keys)")
+
+drain(caller, sysop)
+cpu0, wake0 = proc(door_pid)
+time.sleep(10)
+cpu1, wake1 = proc(door_pid)
+print(f"a sysop attached, idling 10 s in the chat: processor time {cpu1 - cpu0:.3f} s, wake-ups {wake1 - wake0}")
+
+os.write(sysop, b"\x1d")  # Ctrl-]: detach
+os.waitpid(client_pid, 0)
+os.close(caller)  # the caller hangs up
+os.waitpid(door_pid, 0)
+shutil.rmtree(work)
