@@ -27,8 +27,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a door may take to answer before it is taken for gone.
-constexpr auto kAnswerTime = 3s;
+// How long a door may take to answer before it is taken for gone: it
+// answers at its next wait, and its longest pause without one (the hold
+// before the sysop arrives) is six seconds.
+constexpr auto kAnswerTime = 10s;
 // How long a notice stays on the attached screen.
 constexpr auto kNoticeTime = 3s;
 // How long the door's last screen stays after it has ended.
