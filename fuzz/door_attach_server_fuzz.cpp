@@ -24,11 +24,11 @@ struct Door {
     if (::mkdtemp(dir_template) == nullptr) std::abort();
     directory = dir_template;
     path = directory + "/natterport-node1.sock";
-    server = std::make_unique<door::AttachServer>(platform::ListenOnUnixSocket(path), path, 1, screen,
-                                                  [](long) { return true; });
+    server = std::make_unique<door::AttachServer>(path, 1, screen, [](long) { return true; });
   }
   ~Door() {
     server.reset();
+    ::unlink((path + ".lock").c_str());
     ::rmdir(directory.c_str());
   }
   std::string directory, path;

@@ -30,20 +30,17 @@ std::unique_ptr<AttachServer> ListenForSysop(const std::string& directory, int n
   const long uid = static_cast<long>(::geteuid());
   PrepareAttachDirectory(directory, ::geteuid());
   const std::string path = NodeSocketPath(directory, node);
-  platform::UniqueFd listening = platform::ListenOnUnixSocket(path);
-  return std::make_unique<AttachServer>(std::move(listening), path, node, screen,
-                                        [uid](long peer) { return PeerMayAttach(peer, uid); });
+  return std::make_unique<AttachServer>(path, node, screen, [uid](long peer) { return PeerMayAttach(peer, uid); });
 }
 
-AttachServer::AttachServer(platform::UniqueFd listening, std::string socket_path, int node,
-                           const platform::TextScreen& screen, PeerCheck may_attach)
-    : listening_(std::move(listening)),
-      socket_path_(std::move(socket_path)),
+AttachServer::AttachServer(const std::string& socket_path, int node, const platform::TextScreen& screen,
+                           PeerCheck may_attach)
+    : listening_(socket_path),
       node_(node),
       screen_(screen),
       may_attach_(std::move(may_attach)),
       status_([node] { return NodeStatus{node, "", "starting", "", false}; }) {
-  events_.Watch(listening_.Get(), true, false);
+  events_.Watch(listening_.Fd(), true, false);
 }
 
 AttachServer::~AttachServer() {
@@ -54,7 +51,6 @@ AttachServer::~AttachServer() {
   DropMarked();
   for (auto& c : connections_) events_.Unwatch(c->fd.Get());
   connections_.clear();
-  if (!socket_path_.empty()) ::unlink(socket_path_.c_str());
 }
 
 AttachServer::Connection* AttachServer::Find(int fd) {
@@ -66,7 +62,7 @@ AttachServer::Connection* AttachServer::Find(int fd) {
 
 void AttachServer::Service() {
   for (const platform::ReadyFd& ready : events_.Ready()) {
-    if (ready.fd == listening_.Get()) {
+    if (ready.fd == listening_.Fd()) {
       Accept();
       continue;
     }
@@ -82,7 +78,7 @@ void AttachServer::Service() {
 
 void AttachServer::Accept() {
   for (;;) {
-    platform::UniqueFd fd = platform::AcceptConnection(listening_.Get());
+    platform::UniqueFd fd = platform::AcceptConnection(listening_.Fd());
     if (!fd.Valid()) return;
     if (!may_attach_(platform::PeerUid(fd.Get()))) {
       const std::string refusal =

@@ -18,6 +18,7 @@
 #include "platform/event_set.h"
 #include "platform/text_screen.h"
 #include "platform/unique_fd.h"
+#include "platform/unix_socket.h"
 
 namespace gabblebox::door {
 
@@ -37,10 +38,10 @@ class AttachServer {
   using StatusSource = std::function<NodeStatus()>;
   using PeerCheck = std::function<bool(long peer_uid)>;
 
-  // Serves on `listening` (a socket at `socket_path`, removed when the server
-  // goes). `status` describes the node for a listing.
-  AttachServer(platform::UniqueFd listening, std::string socket_path, int node, const platform::TextScreen& screen,
-               PeerCheck may_attach);
+  // Serves on the socket at `socket_path` (removed when the server goes),
+  // admitting the peers `may_attach` lets in. Throws Failure when it cannot
+  // listen there.
+  AttachServer(const std::string& socket_path, int node, const platform::TextScreen& screen, PeerCheck may_attach);
   // Tells an attached sysop the door has ended and removes the socket.
   ~AttachServer();
   AttachServer(const AttachServer&) = delete;
@@ -96,8 +97,7 @@ class AttachServer {
   void DropMarked();
   Connection* Find(int fd);
 
-  platform::UniqueFd listening_;
-  std::string socket_path_;
+  platform::ListeningSocket listening_;
   int node_;
   const platform::TextScreen& screen_;
   PeerCheck may_attach_;

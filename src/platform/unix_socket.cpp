@@ -1,6 +1,7 @@
 #include "platform/unix_socket.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -41,31 +42,42 @@ UniqueFd ConnectToUnixSocket(const std::string& path, int* error) {
   return fd;
 }
 
-UniqueFd ListenOnUnixSocket(const std::string& path) {
+ListeningSocket::ListeningSocket(std::string path) : path_(std::move(path)) {
   sockaddr_un address;
-  if (!Address(path, address)) throw Failure("socket path too long: " + path);
+  if (!Address(path_, address)) throw Failure("socket path too long: " + path_);
+  // The look at what is there, its removal and the bind are one step
+  // between processes: otherwise a second door could remove the socket the
+  // first has just made.
+  const std::string lock_path = path_ + ".lock";
+  UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock.Valid() || ::flock(lock.Get(), LOCK_EX) != 0) throw Failure(Reason("cannot lock", lock_path, errno));
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) throw Failure(path + " is not a socket");
-    int error = 0;
-    if (ConnectToUnixSocket(path, &error).Valid()) throw Failure(path + " is in use by a running door");
+  if (::lstat(path_.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) throw Failure(path_ + " is not a socket");
+    if (ConnectToUnixSocket(path_).Valid()) throw Failure(path_ + " is in use by a running door");
     // Nobody listens: a socket left behind by a door that was killed.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw Failure(Reason("cannot remove", path, errno));
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) throw Failure(Reason("cannot remove", path_, errno));
   }
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!fd.Valid()) throw Failure(Reason("cannot make a socket for", path, errno));
+  fd_ = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd_.Valid()) throw Failure(Reason("cannot make a socket for", path_, errno));
   // The socket file is made without group or other access from the start.
   const mode_t old_mask = ::umask(0177);
-  const int bound = ::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int bound = ::bind(fd_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   const int bind_error = errno;
   ::umask(old_mask);
-  if (bound != 0) throw Failure(Reason("cannot bind", path, bind_error));
-  if (::listen(fd.Get(), 8) != 0) {
-    const int listen_error = errno;
-    ::unlink(path.c_str());
-    throw Failure(Reason("cannot listen on", path, listen_error));
+  if (bound != 0) throw Failure(Reason("cannot bind", path_, bind_error));
+  if (::listen(fd_.Get(), 8) != 0 || ::lstat(path_.c_str(), &st) != 0) {
+    const int error = errno;
+    ::unlink(path_.c_str());
+    throw Failure(Reason("cannot listen on", path_, error));
   }
-  return fd;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+}
+
+ListeningSocket::~ListeningSocket() {
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) ::unlink(path_.c_str());
 }
 
 UniqueFd AcceptConnection(int listening_fd) {

@@ -10,11 +10,29 @@
 
 namespace gabblebox::platform {
 
-// Listens on `path` (non-blocking, close-on-exec), the socket file mode 0600.
-// A socket file left by a process that has gone is replaced; one that a live
-// process still listens on is not touched (Failure), nor is a path that is
-// not a socket. Throws Failure with the reason.
-UniqueFd ListenOnUnixSocket(const std::string& path);
+// A socket listening on a path (non-blocking, close-on-exec), its file mode
+// 0600. A socket file left by a process that has gone is replaced; one that
+// a live process still listens on is not touched (Failure), nor is a path
+// that is not a socket; two processes starting at once take turns (a lock
+// file beside it). The file goes with the object, unless it is no longer
+// this socket's own.
+class ListeningSocket {
+ public:
+  // Throws Failure with the reason.
+  explicit ListeningSocket(std::string path);
+  ~ListeningSocket();
+  ListeningSocket(const ListeningSocket&) = delete;
+  ListeningSocket& operator=(const ListeningSocket&) = delete;
+
+  int Fd() const { return fd_.Get(); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  UniqueFd fd_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
 
 // A connection to the socket at `path` (blocking, close-on-exec); invalid
 // when nobody listens there. `error` gets errno.

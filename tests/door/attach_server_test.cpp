@@ -102,8 +102,13 @@ TEST_F(AttachServerTest, TheSocketIsTheUsersAloneAndGoesWithTheDoor) {
 
 TEST_F(AttachServerTest, ASocketLeftByAKilledDoorIsReplaced) {
   ::mkdir(run.c_str(), 0700);
-  {
-    platform::UniqueFd dead = platform::ListenOnUnixSocket(path);  // closed without removing its file
+  {  // a door killed while listening leaves its socket file behind
+    platform::UniqueFd dead(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(dead.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(dead.Get(), 1), 0);
   }
   ASSERT_EQ(::access(path.c_str(), F_OK), 0);
   Listen();
@@ -111,6 +116,17 @@ TEST_F(AttachServerTest, ASocketLeftByAKilledDoorIsReplaced) {
   client.Says(AttachType::kQuery);
   server->Service();
   EXPECT_EQ(Types(client.Frames()), std::vector<AttachType>{AttachType::kStatus});
+}
+
+TEST_F(AttachServerTest, ASocketFileThatIsNoLongerItsOwnIsLeftAlone) {
+  Listen();
+  // Someone removed the file and another door made its own there.
+  ::unlink(path.c_str());
+  auto other = std::make_unique<AttachServer>(path, 1, screen, [](long) { return true; });
+  server.reset();
+  EXPECT_TRUE(platform::ConnectToUnixSocket(path).Valid());
+  other.reset();
+  EXPECT_NE(::access(path.c_str(), F_OK), 0);
 }
 
 TEST_F(AttachServerTest, ARunDirectoryOthersCouldReachIsRefused) {
@@ -123,7 +139,7 @@ TEST_F(AttachServerTest, ARunDirectoryOthersCouldReachIsRefused) {
   EXPECT_THROW(ListenForSysop(run, 1, screen), platform::Failure);
   // Something that is not a socket where the socket goes is not removed.
   const std::string file = dir.Write("natterport-node2.sock", "x");
-  EXPECT_THROW(platform::ListenOnUnixSocket(file), platform::Failure);
+  EXPECT_THROW(platform::ListeningSocket{file}, platform::Failure);
   EXPECT_EQ(dir.Read("natterport-node2.sock"), "x");
 }
 
@@ -158,8 +174,7 @@ TEST(PeerMayAttachTest, TheDoorsUserAndRoot) {
 
 TEST_F(AttachServerTest, AClientOfAnotherUserIsRefused) {
   ::mkdir(run.c_str(), 0700);
-  server = std::make_unique<AttachServer>(platform::ListenOnUnixSocket(path), path, 1, screen,
-                                          [](long) { return false; });
+  server = std::make_unique<AttachServer>(path, 1, screen, [](long) { return false; });
   Client client(path);
   client.Says(AttachType::kAttach);
   server->Service();
