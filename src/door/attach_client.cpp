@@ -175,6 +175,9 @@ AttachEnd RunAttached(int fd, FrameReader& reader, AttachedTerminal& terminal, p
       keys += key;
     }
     if (!keys.empty() && !SendAll(fd, EncodeFrame(AttachType::kKeys, keys))) return AttachEnd::kDoorEnded;
+    // His terminal has gone (a dropped connection): he is no longer there,
+    // and the node must be free for him to attach again.
+    if (keyboard.HungUp()) return AttachEnd::kDetached;
 
     const platform::MonoTime next = terminal.Tick();
     terminal.Refresh();

@@ -2,8 +2,9 @@
 // listing, the door's screen with its key line, a second attach refused,
 // his key answering the page during the dots, F10 and his typing reaching
 // the caller and the chat log, F5 refused on the attached screen, the
-// detach leaving the engine to answer, and the close seen from the attached
-// terminal when the caller hangs up.
+// detach leaving the engine to answer, the node free again when his
+// terminal goes, and the close seen from the attached terminal when the
+// caller hangs up.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -134,6 +135,20 @@ TEST_F(Attach, TheSysopBreaksInFromAnotherTerminalAndLeavesTheEngineToIt) {
   EXPECT_EQ(door_.WaitForExit(10s), 0) << door_.Errors();
   EXPECT_FALSE(std::filesystem::exists(run_ + "/natterport-node3.sock"));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/pwned"));
+}
+
+TEST_F(Attach, ASysopWhoseTerminalGoesCanAttachAgain) {
+  AttachInTmux();
+  PaneShows("F10-Enter Chat:OFF");
+  Shell(tmux_ + "kill-server");  // his terminal is gone (a dropped connection)
+  std::string listing;
+  for (const auto until = Clock::now() + 10s; Clock::now() < until; std::this_thread::sleep_for(50ms)) {
+    listing = Shell(Natterport("--attach"));
+    if (listing.find("menu") != std::string::npos && listing.find(" no\n") != std::string::npos) break;
+  }
+  EXPECT_NE(listing.find(" no\n"), std::string::npos) << listing;
+  AttachInTmux();
+  EXPECT_NE(PaneShows("F10-Enter Chat:OFF").find("6. Download Gabblebox"), std::string::npos);
 }
 
 TEST_F(Attach, TheAttachedSysopSeesTheDoorEndWhenTheCallerHangsUp) {
