@@ -65,9 +65,17 @@ std::optional<AttachFrame> NextFrame(int fd, FrameReader& reader, const platform
 }
 
 // A connection to the node's door that has said what it wants; invalid when
-// no door runs there.
-platform::UniqueFd Connect(const std::string& directory, int node, AttachType want) {
-  platform::UniqueFd fd = platform::ConnectToUnixSocket(NodeSocketPath(directory, node));
+// no door runs there. A door too busy to take connections is given the time
+// it may take to answer.
+platform::UniqueFd Connect(const std::string& directory, int node, AttachType want, const platform::Clock& clock) {
+  const platform::MonoTime until = clock.Monotonic() + kAnswerTime;
+  int error = 0;
+  platform::UniqueFd fd;
+  while (!(fd = platform::ConnectToUnixSocket(NodeSocketPath(directory, node), &error)).Valid() &&
+         error == EAGAIN && clock.Monotonic() < until) {
+    std::array<platform::PollFd, 0> none{};
+    platform::PollWait(clock, none, clock.Monotonic() + 50ms);
+  }
   if (fd.Valid() && !SendAll(fd.Get(), std::string(1, static_cast<char>(kAttachVersion)) + EncodeFrame(want))) {
     fd.Reset();
   }
@@ -200,7 +208,7 @@ int ListRunningDoors(const std::string& directory, std::ostream& out) {
   platform::SystemClock clock;
   int shown = 0;
   for (const int node : NodesWithSockets(directory)) {
-    platform::UniqueFd fd = Connect(directory, node, AttachType::kQuery);
+    platform::UniqueFd fd = Connect(directory, node, AttachType::kQuery, clock);
     if (!fd.Valid()) continue;  // left by a door that was killed
     FrameReader reader(AttachSide::kDoor);
     const auto frame = NextFrame(fd.Get(), reader, clock, clock.Monotonic() + kAnswerTime);
@@ -221,7 +229,7 @@ int ListRunningDoors(const std::string& directory, std::ostream& out) {
 
 int AttachToDoor(const std::string& directory, int node, std::ostream& report) {
   platform::SystemClock clock;
-  platform::UniqueFd fd = Connect(directory, node, AttachType::kAttach);
+  platform::UniqueFd fd = Connect(directory, node, AttachType::kAttach, clock);
   if (!fd.Valid()) {
     report << "natterport: no door is running on node " << node << ".\n";
     return 1;

@@ -34,8 +34,16 @@ UniqueFd ConnectToUnixSocket(const std::string& path, int* error) {
     if (error != nullptr) *error = ENAMETOOLONG;
     return {};
   }
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // Non-blocking while connecting: a listener that is not taking its
+  // connections (a door in a shell) would otherwise hold the caller once its
+  // queue is full.
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd.Valid() || ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (error != nullptr) *error = errno;
+    return {};
+  }
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     if (error != nullptr) *error = errno;
     return {};
   }
@@ -54,7 +62,10 @@ ListeningSocket::ListeningSocket(std::string path) : path_(std::move(path)) {
   struct stat st {};
   if (::lstat(path_.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) throw Failure(path_ + " is not a socket");
-    if (ConnectToUnixSocket(path_).Valid()) throw Failure(path_ + " is in use by a running door");
+    int error = 0;
+    if (ConnectToUnixSocket(path_, &error).Valid() || error == EAGAIN) {
+      throw Failure(path_ + " is in use by a running door");
+    }
     // Nobody listens: a socket left behind by a door that was killed.
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) throw Failure(Reason("cannot remove", path_, errno));
   }

@@ -35,7 +35,9 @@ class ListeningSocket {
 };
 
 // A connection to the socket at `path` (blocking, close-on-exec); invalid
-// when nobody listens there. `error` gets errno.
+// when nobody listens there, or when its listener has a full queue of
+// connections it has not yet taken (EAGAIN: it is there, but busy). Never
+// waits for the listener. `error` gets errno.
 UniqueFd ConnectToUnixSocket(const std::string& path, int* error = nullptr);
 
 // The next waiting connection, non-blocking and close-on-exec; invalid when

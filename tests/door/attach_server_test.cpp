@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,6 +128,21 @@ TEST_F(AttachServerTest, ASocketFileThatIsNoLongerItsOwnIsLeftAlone) {
   EXPECT_TRUE(platform::ConnectToUnixSocket(path).Valid());
   other.reset();
   EXPECT_NE(::access(path.c_str(), F_OK), 0);
+}
+
+TEST_F(AttachServerTest, ADoorTooBusyToTakeConnectionsHoldsNobodyUp) {
+  Listen();  // and never serviced, as in a shell
+  std::vector<platform::UniqueFd> queued;
+  int error = 0;
+  for (int i = 0; i < 64; ++i) {
+    platform::UniqueFd fd = platform::ConnectToUnixSocket(path, &error);
+    if (!fd.Valid()) break;
+    queued.push_back(std::move(fd));
+  }
+  EXPECT_EQ(error, EAGAIN);  // its queue is full: no wait for it
+  // A second door on the node sees it is there all the same.
+  EXPECT_THROW(ListenForSysop(run, 1, screen), platform::Failure);
+  EXPECT_EQ(::access(path.c_str(), F_OK), 0);
 }
 
 TEST_F(AttachServerTest, ARunDirectoryOthersCouldReachIsRefused) {
