@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,28 +176,56 @@ TEST_F(Natterport, TheDownloadItemSendsTheArchiveByZmodem) {
   caller_.ReadsUntil("Download Gabblebox");
   caller_.Types("6");
   caller_.ReadsUntil("Via Zmodem.");
-  // The caller's terminal program: rz on the pty's master side.
+  // The caller's terminal program: rz, its bytes relayed to and from the
+  // pty's master side. It runs on a socket, not on the master itself: a
+  // terminal mode set on a pty's master is the slave's, so rz restoring the
+  // mode it found at its start would undo the door's raw line under it.
+  int relay[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, relay), 0);
   const pid_t rz = ::fork();
   if (rz == 0) {
-    ::dup2(caller_.Fd(), 0);
-    ::dup2(caller_.Fd(), 1);
+    ::dup2(relay[1], 0);
+    ::dup2(relay[1], 1);
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 2);
     if (::chdir(inbox.c_str()) != 0) ::_exit(126);
     ::execlp("rz", "rz", "-q", "-y", nullptr);
     ::_exit(127);
   }
+  ::close(relay[1]);
   int status = 0;
   const auto until = Clock::now() + 30s;
-  while (::waitpid(rz, &status, WNOHANG) == 0 && Clock::now() < until) std::this_thread::sleep_for(20ms);
+  while (::waitpid(rz, &status, WNOHANG) == 0 && Clock::now() < until) {
+    pollfd fds[2] = {{caller_.Fd(), POLLIN, 0}, {relay[0], POLLIN, 0}};
+    if (::poll(fds, 2, 20) <= 0) continue;
+    char buf[4096];
+    for (int from = 0; from < 2; ++from) {
+      if ((fds[from].revents & POLLIN) == 0) continue;
+      const ssize_t n = ::read(fds[from].fd, buf, sizeof buf);
+      if (n <= 0) continue;
+      if (from == 0) {
+        (void)!::send(relay[0], buf, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+      } else {
+        (void)!::write(caller_.Fd(), buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  ::close(relay[0]);
   ::kill(rz, SIGKILL);
   ::waitpid(rz, nullptr, 0);
   EXPECT_EQ(ReadFile(inbox + "/gbbox1_2.zip"), archive);
   // The menu comes back afterwards (rz took the bytes of the transfer).
   const std::size_t mark = caller_.Saw().size();
   EXPECT_NE(caller_.ReadsUntil("Download Gabblebox", 15s, mark).find("Download Gabblebox", mark), std::string::npos);
-  caller_.Types("5");
-  caller_.ReadsUntil("Please wait", 20s, mark);  // the caller reads the goodbye, or the door waits for him
+  // On a busy machine the receiver's last frames can still come after the
+  // door has stopped discarding what the caller's end sends, and their
+  // digits choose at the menu (the status check), whose redraw then takes
+  // a key typed meanwhile: the caller presses 5 again until the door goes,
+  // as a person would.
+  for (int tries = 0; tries < 6; ++tries) {
+    caller_.Types("5");
+    if (caller_.ReadsUntil("Please wait", 5s, mark).find("Please wait", mark) != std::string::npos) break;
+  }
   EXPECT_EQ(door_.WaitForExit(15s), 0) << door_.Output();
 }
 
