@@ -17,24 +17,15 @@ master side is the sysop's terminal. Reports:
 
 Usage: bench/door_attach_on_pty.py BUILD_DIR [IDLE_SECONDS] [KEYS]
 """
-import fcntl, os, pty, select, shutil, statistics, struct, sys, tempfile, termios, time
+import fcntl, os, pty, select, shutil, statistics, struct, sys, termios, time
+
+from door_bench_support import built_door, door_directory, processor_time, read_until
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
 idle = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
 keys = int(sys.argv[3]) if len(sys.argv) > 3 else 200
-here = os.path.dirname(os.path.abspath(__file__))
-door = os.path.abspath(os.path.join(build, "src/door/natterport"))
-if not os.access(door, os.X_OK):
-    sys.exit(f"build {door} first")
-
-work = tempfile.mkdtemp(prefix="natterport-attach-bench-")
-shutil.copytree(os.path.join(here, "../data"), work, dirs_exist_ok=True)
-with open(os.path.join(here, "../tests/doorio/fixtures/doorsys_remote.sys"), "rb") as f:
-    doorsys = b"COM1:" + f.read()[5:]
-with open(os.path.join(work, "DOOR.SYS"), "wb") as f:
-    f.write(doorsys)
-with open(os.path.join(work, "door.cfg"), "wb") as f:
-    f.write(b"DOOR.SYS\r\nBench Board\r\nPat\r\nSysop\r\nSecret\r\nx\r\n1000000\r\n-\r\n")
+door = built_door(build)
+work = door_directory("natterport-attach-bench-")
 with open(os.path.join(work, "speeds.dat"), "wb") as f:
     f.write(b"150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n")
 run_dir = os.path.join(work, "run")
@@ -56,18 +47,6 @@ def spawn(args, stdin, stdout, extra_env):
     return pid
 
 
-def read_until(fd, marker, limit=20.0):
-    seen = b""
-    end = time.monotonic() + limit
-    while marker not in seen and time.monotonic() < end:
-        if select.select([fd], [], [], 0.1)[0]:
-            try:
-                seen += os.read(fd, 65536)
-            except OSError:
-                time.sleep(0.001)
-    return seen
-
-
 def drain(*fds):
     for fd in fds:
         while select.select([fd], [], [], 0.05)[0]:
@@ -78,9 +57,7 @@ def drain(*fds):
 
 
 def proc(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    cpu = processor_time(pid)
     with open(f"/proc/{pid}/status") as f:
         switches = next(int(l.split()[1]) for l in f if l.startswith("voluntary_ctxt_switches"))
     return cpu, switches

@@ -15,25 +15,16 @@ Runs the built natterport in a scratch copy of data/ with DOOR.SYS on COM1
 
 Usage: bench/door_natterport_on_pty.py BUILD_DIR [IDLE_SECONDS] [KEYS] [RUNS]
 """
-import os, pty, select, shutil, statistics, sys, tempfile, time
+import os, pty, select, shutil, statistics, sys, time
+
+from door_bench_support import built_door, door_directory, processor_time as cpu, read_until
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
 idle = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
 keys = int(sys.argv[3]) if len(sys.argv) > 3 else 300
 runs = int(sys.argv[4]) if len(sys.argv) > 4 else 20
-here = os.path.dirname(os.path.abspath(__file__))
-door = os.path.abspath(os.path.join(build, "src/door/natterport"))
-if not os.access(door, os.X_OK):
-    sys.exit(f"build {door} first")
-
-work = tempfile.mkdtemp(prefix="natterport-bench-")
-shutil.copytree(os.path.join(here, "../data"), work, dirs_exist_ok=True)
-with open(os.path.join(here, "../tests/doorio/fixtures/doorsys_remote.sys"), "rb") as f:
-    doorsys = b"COM1:" + f.read()[5:]
-with open(os.path.join(work, "DOOR.SYS"), "wb") as f:
-    f.write(doorsys)
-with open(os.path.join(work, "door.cfg"), "wb") as f:
-    f.write(b"DOOR.SYS\r\nBench Board\r\nPat\r\nSysop\r\nSecret\r\nx\r\n1000000\r\n-\r\n")
+door = built_door(build)
+work = door_directory("natterport-bench-")
 
 
 def start(speeds=None):
@@ -54,24 +45,6 @@ def start(speeds=None):
     os.close(slave)
     os.close(out)
     return pid, master, began
-
-
-def read_until(master, marker, limit=20.0):
-    seen = b""
-    end = time.monotonic() + limit
-    while marker not in seen and time.monotonic() < end:
-        if select.select([master], [], [], 0.1)[0]:
-            try:
-                seen += os.read(master, 4096)
-            except OSError:  # the door has not opened its side yet
-                time.sleep(0.001)
-    return seen
-
-
-def cpu(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def anonymous_kb(pid):
