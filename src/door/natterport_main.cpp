@@ -16,11 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
-#include <iostream>
 #include <string>
 
 #include "door/attach_client.h"
@@ -36,6 +35,7 @@
 #include "doorio/door_open.h"
 #include "doorio/paging_prompts.h"
 #include "doorio/port_driver.h"
+#include "engine/chat_log.h"
 #include "platform/clock.h"
 #include "platform/local_keyboard.h"
 #include "platform/random.h"
@@ -118,12 +118,10 @@ Outcome RunDoor(int argc, char** argv) {
     if (attach) {
       program.sysop_keyboard = &*sysop_keys;
       attach->SetStatusSource([&program, node = static_cast<int>(door.caller.node)] {
-        const platform::WallTime& since = program.activity.since;
-        char time[16];
-        std::snprintf(time, sizeof time, "%02d:%02d:%02d", since.hour, since.minute, since.second);
         return door::NodeStatus{node, program.session.caller_name.empty() ? program.door.caller.full_name
                                                                           : program.session.caller_name,
-                                std::string(door::ActivityName(program.activity.now)), time, false};
+                                std::string(door::ActivityName(program.activity.now)),
+                                engine::LogTime(program.activity.since), false};
       });
     }
     try {
