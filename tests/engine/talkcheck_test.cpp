@@ -193,7 +193,8 @@ TEST(BundledBase, PassesTheCheckAndAnswersWhatCallersType) {
 
 TEST(BundledBase, GoodbyesInSeveralFormsHangUp) {
   Bundled data;
-  for (const char* line : {"bye", "goodbye", "see you later", "gotta go", "I have to go", "got to go", "cya", "good night"}) {
+  for (const char* line : {"bye", "goodbye", "see you later", "gotta go", "I have to go", "got to go", "cya",
+                           "good night", "thanks, bye", "ok bye", "bye for now", "ttyl", "see you"}) {
     const ToolRun run = Talkcheck("--dir " + data.path() + " explain --seed 1", std::string(line) + "\n");
     EXPECT_NE(run.out.find("reply: ~"), std::string::npos) << line << "\n" << run.out;
   }
