@@ -3,6 +3,7 @@
 // line editor.
 
 #include <array>
+#include <cerrno>
 
 #include "console/console_program.h"
 #include "engine/opening_line.h"
@@ -33,8 +34,9 @@ void ConsoleProgram::ScreenFileLine(const std::string& line) {
 }
 
 void ConsoleProgram::DrawScreenFile(const std::string& name, int most_lines) {
-  const auto bytes = platform::ReadWholeFile(DataPath(name));
-  if (!bytes) throw platform::Failure("cannot read " + DataPath(name));
+  const std::string path = DataPath(name);
+  const auto bytes = platform::ReadWholeFile(path);
+  if (!bytes) throw platform::Failure(platform::CannotReadText(path, errno));
   int drawn = 0;
   for (const std::string& line : engine::TextLines(*bytes)) {
     if (drawn++ == most_lines) break;

@@ -4,6 +4,7 @@
 #include "console/console_program.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 
 #include "console/console_chat_surface.h"
@@ -54,8 +55,9 @@ int ConsoleProgram::Run() {
 
 bool ConsoleProgram::StartConsole() {
   // Step 2: names.dat with no data at all means talk is not set up.
-  const auto names = platform::ReadWholeFile(DataPath("names.dat"));
-  if (!names) throw platform::Failure("cannot read " + DataPath("names.dat"));
+  const std::string names_path = DataPath("names.dat");
+  const auto names = platform::ReadWholeFile(names_path);
+  if (!names) throw platform::Failure(platform::CannotReadText(names_path, errno));
   if (names->empty()) {
     screen.Print("", true);
     screen.Print(" Run startup.exe first to use Gabblebox.", true);
@@ -77,7 +79,7 @@ bool ConsoleProgram::StartConsole() {
   // Step 6.
   const std::string dat = DataPath("talk.dat");
   const auto bytes = platform::ReadWholeFile(dat);
-  if (!bytes) throw engine::ResponseBaseError("cannot read " + dat);
+  if (!bytes) throw engine::ResponseBaseError(platform::CannotReadText(dat, errno));
   if (bytes->empty()) {
     screen.Print("", true);
     screen.Print(" Missing TALK.DAT!", true);

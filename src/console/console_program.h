@@ -21,6 +21,7 @@
 #include "engine/response_base.h"
 #include "platform/clock.h"
 #include "platform/console_screen.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "platform/signal_watch.h"
 
@@ -80,7 +81,8 @@ class ConsoleProgram {
   void AwaitKey(platform::MonoTime deadline);
   std::string Key();
   void AppendLog(std::initializer_list<std::string_view> lines);
-  std::string DataPath(const std::string& name) const { return data_dir + "/" + name; }
+  // The file `name` in the data directory, found in any case.
+  std::string DataPath(const std::string& name) const { return platform::FileInAnyCase(data_dir + "/" + name); }
 
   platform::ConsoleScreen& screen;
   const platform::Clock& clock;

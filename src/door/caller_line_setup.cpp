@@ -97,12 +97,12 @@ void CallerLineSetup::OpenLine(const doorio::DoorConfig& config, doorio::CallerR
 bool CallerOnStandardIo(const std::string& command_tail) {
   const doorio::CommandTail tail = doorio::ParseCommandTail(command_tail);
   if (tail.stdio_line) return true;
-  const auto config = platform::ReadWholeFile(tail.config_path);
+  const auto config = platform::ReadWholeFile(platform::FileInAnyCase(tail.config_path));
   if (!config) return false;
-  const std::string dropfile = doorio::LineAt(doorio::SplitLines(*config), 1);
+  const std::string dropfile = tail.dropfile_path.value_or(doorio::LineAt(doorio::SplitLines(*config), 1));
   const auto type = tail.type.value_or(doorio::DropFileTypeFromPath(dropfile));
   if (type != doorio::DropFileType::kDoor32) return false;
-  const auto bytes = platform::ReadWholeFile(dropfile);
+  const auto bytes = platform::ReadWholeFile(platform::FileInAnyCase(dropfile));
   if (!bytes) return false;
   doorio::CallerRecord caller;
   doorio::ReadDoor32(*bytes, caller);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "door/door_program.h"
 #include "doorio/door_shell.h"
@@ -36,6 +37,13 @@ int MenuChoice(const std::string& key) {
 bool HasContent(const std::string& path) {
   const auto bytes = platform::ReadWholeFile(path);
   return bytes && !bytes->empty();
+}
+
+// One word for /bin/sh, whatever the path holds.
+std::string ShellQuoted(const std::string& path) {
+  std::string quoted = "'";
+  for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 }  // namespace
@@ -126,13 +134,15 @@ void DoorProgram::CallerMenu() {
       case 5:  // quit
         EndSession();
       case 6: {  // download the archive
-        if (!HasContent(DataPath("upload.bat"))) {
+        const std::string script = DataPath("upload.bat");
+        const std::string archive = DataPath("gbbox1_2.zip");
+        if (!HasContent(script)) {
           Write("@X0DMISSING FILE UPLOAD.BAT!", 1, 1);
           Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, 1);
           WaitAnyKey();
           break;
         }
-        if (!HasContent(DataPath("gbbox1_2.zip"))) {
+        if (!HasContent(archive)) {
           Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, 1);
           Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, 1);
           WaitAnyKey();
@@ -140,9 +150,12 @@ void DoorProgram::CallerMenu() {
         }
         NewLines(1);
         Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, 1);
-        // Run as a shell script from the door's directory, as "/bin/sh
-        // upload.bat" would: it needs no execute bit and no entry in PATH.
-        Call([&] { doorio::DoorShell(door, "/bin/sh ./upload.bat", place.shell); });
+        // Run as a shell script, as "/bin/sh ./upload.bat" would: it needs
+        // no execute bit and no entry in PATH. Its argument is the archive
+        // as found (./GBBOX1_2.ZIP, say).
+        Call([&] {
+          doorio::DoorShell(door, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), place.shell);
+        });
         // The transfer program's last frames from the caller's end (a
         // receiver's closing headers hold digits) are no menu choice.
         DiscardCallerInput();
@@ -153,8 +166,9 @@ void DoorProgram::CallerMenu() {
 }
 
 void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
-  const auto bytes = platform::ReadWholeFile(DataPath(name));
-  if (!bytes) throw platform::Failure("cannot read " + DataPath(name));
+  const std::string path = DataPath(name);
+  const auto bytes = platform::ReadWholeFile(path);
+  if (!bytes) throw platform::Failure(platform::CannotReadText(path, errno));
   int shown = 0;
   for (const std::string& line : engine::TextLines(*bytes)) {
     if (shown++ == most_lines) break;

@@ -6,13 +6,13 @@
 namespace gabblebox::door {
 
 bool DoorChatSurface::ChatLogExists() const {
-  return platform::PathExists(program_.place.directory + "/chatlog.txt");
+  return platform::PathExists(program_.DataPath("chatlog.txt"));
 }
 
 void DoorChatSurface::ShowChatLog() {
   // With More prompts every 24 lines and no prompt at the end.
   program_.Call([&] {
-    doorio::DoorShowFile(program_.door, program_.place.directory + "/chatlog.txt", 0, 1, 10);
+    doorio::DoorShowFile(program_.door, program_.DataPath("chatlog.txt"), 0, 1, 10);
   });
 }
 

@@ -3,6 +3,8 @@
 
 #include "door/door_program.h"
 
+#include <cerrno>
+
 #include "door/door_chat_surface.h"
 #include "doorio/door_exit.h"
 #include "doorio/door_keys.h"
@@ -47,7 +49,7 @@ void DoorProgram::SetActivity(Activity now) {
 }
 
 std::string DoorProgram::DataPath(const std::string& name) const {
-  return place.directory + "/" + name;
+  return platform::FileInAnyCase(place.directory + "/" + name);
 }
 
 void DoorProgram::Run() {
@@ -92,7 +94,7 @@ void DoorProgram::StartUp() {
   // Step 12: an empty talk.dat stops the program at once.
   const std::string dat = DataPath("talk.dat");
   const auto bytes = platform::ReadWholeFile(dat);
-  if (!bytes) throw engine::ResponseBaseError("cannot read " + dat);
+  if (!bytes) throw engine::ResponseBaseError(platform::CannotReadText(dat, errno));
   if (bytes->empty()) {
     NewLines(1);
     Print(" Missing TALK.DAT!", 1);

@@ -67,8 +67,8 @@ struct MenuState {
 using engine::CallerWindow;
 
 // Where the program finds its files: the data files and the chat log in
-// `directory` (the door's current directory); upload.bat runs from the
-// process's current directory.
+// `directory` (the door's current directory), each by its name in any case;
+// upload.bat runs from the process's current directory.
 struct ProgramPlace {
   std::string directory = ".";
   doorio::DoorShellPlace shell;
@@ -175,12 +175,13 @@ class DoorProgram {
   SysopKeyboard* sysop_keyboard = nullptr;
 
   void SetActivity(Activity now);
+  // The door's file `name` in its directory, found in any case.
+  std::string DataPath(const std::string& name) const;
 
  private:
   void StartUp();
   [[noreturn]] void EndSessionSteps();
   void OnCloseNotice();
-  std::string DataPath(const std::string& name) const;
 
   CallerKeyDecoder caller_keys_;
   std::vector<std::string> alerted_;  // the kinds of page alert sent

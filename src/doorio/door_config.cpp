@@ -40,14 +40,36 @@ bool EndsWith(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
+// Takes the word that starts with "DROPFILE=" (in any case, at the start of
+// the tail or after a blank) out of `raw`; its value, up to the next blank,
+// keeps the case it was typed in.
+std::optional<std::string> TakeDropFileWord(std::string& raw) {
+  constexpr std::string_view kWord = "DROPFILE=";
+  const std::string upper = UpperAscii(raw);
+  for (std::size_t at = upper.find(kWord); at != std::string::npos; at = upper.find(kWord, at + 1)) {
+    if (at > 0 && raw[at - 1] != ' ') continue;
+    std::size_t end = raw.find(' ', at);
+    if (end == std::string::npos) end = raw.size();
+    std::string path = raw.substr(at + kWord.size(), end - at - kWord.size());
+    raw.erase(at, end - at);
+    return path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-CommandTail ParseCommandTail(std::string_view raw) {
+CommandTail ParseCommandTail(std::string_view typed) {
+  CommandTail out;
+  // The drop file's path first, wherever it stands, so that its letters are
+  // never taken for option words (/bbs/LOCAL/door.sys is not "LOCAL").
+  std::string without_path(typed);
+  out.dropfile_path = TakeDropFileWord(without_path);
+  std::string_view raw = without_path;
   const auto first = raw.find_first_not_of(' ');
   raw.remove_prefix(first == std::string_view::npos ? raw.size() : first);
   std::string tail = UpperAscii(raw);
 
-  CommandTail out;
   const auto blank = tail.find(' ');
   const std::size_t name_end = blank == std::string::npos ? tail.size() : blank + 1;
   out.config_file = tail.substr(0, name_end);
@@ -77,12 +99,13 @@ CommandTail ParseCommandTail(std::string_view raw) {
 }
 
 DropFileType DropFileTypeFromPath(std::string_view path) {
+  const std::string upper = UpperAscii(path);
   DropFileType type = DropFileType::kPcb14;
-  if (EndsWith(path, "PCBOARD.SYS")) type = DropFileType::kPcb14;
-  if (EndsWith(path, "DOOR.SYS")) type = DropFileType::kDoorSys;
-  if (EndsWith(path, "CALLINFO.BBS")) type = DropFileType::kWildcat;
-  if (path.find("DORINFO") != std::string_view::npos) type = DropFileType::kRbbs;
-  if (EndsWith(UpperAscii(path), "DOOR32.SYS")) type = DropFileType::kDoor32;
+  if (EndsWith(upper, "PCBOARD.SYS")) type = DropFileType::kPcb14;
+  if (EndsWith(upper, "DOOR.SYS")) type = DropFileType::kDoorSys;
+  if (EndsWith(upper, "CALLINFO.BBS")) type = DropFileType::kWildcat;
+  if (upper.find("DORINFO") != std::string::npos) type = DropFileType::kRbbs;
+  if (EndsWith(upper, "DOOR32.SYS")) type = DropFileType::kDoor32;
   return type;
 }
 

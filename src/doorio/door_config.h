@@ -20,7 +20,9 @@ struct DoorConfig {
   // The first word of the command tail, upper-cased, with the blank that ended
   // it (so "LOCAL DOORCONF.CFG" names "LOCAL ").
   std::string config_file;
-  std::string dropfile_path;     // line 1
+  // The DROPFILE= word's path, else line 1; once read, the file as found
+  // (its name in the case it has on disk).
+  std::string dropfile_path;
   std::string board_name;        // line 2
   std::string sysop_first_name;  // line 3
   std::string sysop_last_name;   // line 4
@@ -46,6 +48,10 @@ struct CommandTail {
   // The same part of the tail in the case it was typed, without the blank:
   // the name the file is opened by, since Linux file names keep their case.
   std::string config_path;
+  // "DROPFILE=/bbs/node3/door32.sys", the path as typed: boards pass the
+  // node's drop file on the command line (%f, {dropFilePath}), so that one
+  // configuration file serves every node; it takes the place of line 1.
+  std::optional<std::string> dropfile_path;
   std::string irq_text;
   std::string address_text;
   std::int32_t locked_baud = 0;
@@ -57,16 +63,16 @@ struct CommandTail {
   bool utf8 = false;
 };
 
-// Leading blanks removed, a-z upper-cased for the option search; the
-// configuration file name runs to and includes the first blank; then each
-// option word is searched anywhere in the rest, in the fixed order, and
-// removed once found.
+// The DROPFILE= word taken out first; then leading blanks removed, a-z
+// upper-cased for the option search; the configuration file name runs to and
+// includes the first blank; then each option word is searched anywhere in
+// the rest, in the fixed order, and removed once found.
 CommandTail ParseCommandTail(std::string_view tail);
 
-// The type that line 1 of the configuration file implies; the names are
-// compared exactly, so they must be written in capitals. DOOR32.SYS, which
-// boards on Linux write as door32.sys, is recognised in any case, after the
-// others.
+// The type that the drop file's path implies, its letters compared without
+// regard to case as DOS compared them (boards on Linux write door.sys and
+// door32.sys): ends in PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, holds DORINFO,
+// ends in DOOR32.SYS, later tests winning; anything else is PCB14.
 DropFileType DropFileTypeFromPath(std::string_view path);
 
 // Whether the operating system's file-sharing service is installed. Linux has

@@ -38,7 +38,9 @@ void ReadCaller(DoorConfig& config, DoorOpenSeams& seams, CallerRecord& caller) 
   caller.data_bits = 8;
   config.sysop_full_name = config.sysop_first_name + " " + config.sysop_last_name;
   // A path that exists but cannot be read (a directory, no permission) is as
-  // good as missing: there is nothing to fill the record from.
+  // good as missing: there is nothing to fill the record from. The file as
+  // found is the one written back at the close.
+  config.dropfile_path = platform::FileInAnyCase(config.dropfile_path);
   const auto bytes = platform::ReadWholeFile(config.dropfile_path);
   if (!bytes) MissingFile(seams.console, "Could not find ( " + config.dropfile_path + " )!");
   ReadDropFileBytes(config.dropfile_type, *bytes, caller);
@@ -66,7 +68,7 @@ DoorStart DoorOpen(std::string_view command_tail, DoorOpenSeams& seams) {
   if (config.config_file == "LOCAL") {
     UsageError(seams.console, "Must still include a configuration file for local mode use!");
   }
-  const auto config_bytes = platform::ReadWholeFile(tail.config_path);
+  const auto config_bytes = platform::ReadWholeFile(platform::FileInAnyCase(tail.config_path));
   if (!config_bytes) {
     MissingFile(seams.console, "Configuration file ( " + config.config_file + " ) not found!");
   }
@@ -74,7 +76,8 @@ DoorStart DoorOpen(std::string_view command_tail, DoorOpenSeams& seams) {
   // A file shorter than the library's four lines gives empty lines for the
   // rest; the program then finds no lines of its own.
   start.config_file = ConfigFile(*config_bytes);
-  config.dropfile_path = start.config_file.NextLine().value_or("");
+  const std::string line_1 = start.config_file.NextLine().value_or("");
+  config.dropfile_path = tail.dropfile_path.value_or(line_1);
   config.board_name = start.config_file.NextLine().value_or("");
   config.sysop_first_name = start.config_file.NextLine().value_or("");
   config.sysop_last_name = start.config_file.NextLine().value_or("");

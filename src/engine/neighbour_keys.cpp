@@ -1,5 +1,7 @@
 #include "engine/neighbour_keys.h"
 
+#include <cerrno>
+
 #include "engine/item_reader.h"
 #include "engine/typing_settings.h"
 #include "platform/files.h"
@@ -35,8 +37,9 @@ NeighbourKeys ParseNeighbourKeys(std::string_view bytes) {
 }
 
 NeighbourKeys ReadNeighbourKeys(const std::string& dir) {
-  const auto bytes = platform::ReadWholeFile(dir + "/key.lst");
-  if (!bytes) throw TypingFileError("cannot read " + dir + "/key.lst");
+  const std::string path = platform::FileInAnyCase(dir + "/key.lst");
+  const auto bytes = platform::ReadWholeFile(path);
+  if (!bytes) throw TypingFileError(platform::CannotReadText(path, errno));
   return ParseNeighbourKeys(*bytes);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/response_base.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "engine/response_base_error.h"
 #include "platform/files.h"
@@ -42,9 +43,9 @@ bool IsCounted(int s) {
 }  // namespace
 
 std::unique_ptr<ResponseBase> ResponseBase::Open(const std::string& dir) {
-  const std::string path = dir + "/talk.dat";
+  const std::string path = platform::FileInAnyCase(dir + "/talk.dat");
   auto dat = platform::ReadWholeFile(path);
-  if (!dat) throw ResponseBaseError("cannot open " + path);
+  if (!dat) throw ResponseBaseError(platform::CannotReadText(path, errno));
   const SectionIndex index = LoadSectionIndex(dir, *dat);
   SectionStarts starts;
   for (int s = 0; s < kSectionCount; ++s) starts[s] = index.start[s];

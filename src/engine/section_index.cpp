@@ -1,5 +1,7 @@
 #include "engine/section_index.h"
 
+#include <cerrno>
+
 #include "engine/item_reader.h"
 #include "engine/response_base_error.h"
 #include "platform/files.h"
@@ -77,11 +79,11 @@ std::optional<SectionIndex> ParseSectionIndex(std::string_view loc, std::size_t 
 }
 
 SectionIndex LoadSectionIndex(const std::string& dir, std::string_view dat) {
-  const std::string loc_path = dir + "/talk.loc";
+  const std::string loc_path = platform::FileInAnyCase(dir + "/talk.loc");
   // A missing talk.loc is built like an empty one: a fresh install has none.
   if (platform::PathExists(loc_path)) {
     const auto loc = platform::ReadWholeFile(loc_path);
-    if (!loc) throw ResponseBaseError("cannot read " + loc_path);
+    if (!loc) throw ResponseBaseError(platform::CannotReadText(loc_path, errno));
     if (auto index = ParseSectionIndex(*loc, dat.size())) return *index;
   }
   const std::vector<LabelHit> hits = ScanLabels(dat);

@@ -1,5 +1,6 @@
 #include "engine/typing_settings.h"
 
+#include <cerrno>
 #include <charconv>
 
 #include "engine/item_reader.h"
@@ -38,8 +39,9 @@ TypingSettings ParseTypingSettings(std::string_view bytes) {
 }
 
 TypingSettings ReadTypingSettings(const std::string& dir) {
-  const auto bytes = platform::ReadWholeFile(dir + "/speeds.dat");
-  if (!bytes) throw TypingFileError("cannot read " + dir + "/speeds.dat");
+  const std::string path = platform::FileInAnyCase(dir + "/speeds.dat");
+  const auto bytes = platform::ReadWholeFile(path);
+  if (!bytes) throw TypingFileError(platform::CannotReadText(path, errno));
   return ParseTypingSettings(*bytes);
 }
 

@@ -1,11 +1,14 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/failure.h"
@@ -24,6 +27,27 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The entry of `directory` named `name` in any case; nothing when there is none.
+std::optional<std::string> EntryInAnyCase(const std::string& directory, const std::string& name) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
+  if (!dir) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view entry_name = entry->d_name;
+    if (SameIgnoringCase(entry_name, name) && (!found || entry_name < *found)) found = std::string(entry_name);
+  }
+  return found;
+}
+
 }  // namespace
 
 bool PathExists(const std::string& path) {
@@ -40,7 +64,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     const ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int error = errno;  // reading a directory: EISDIR
       ::close(fd);
+      errno = error;
       return std::nullopt;
     }
     if (n == 0) break;
@@ -48,6 +74,39 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   }
   ::close(fd);
   return bytes;
+}
+
+std::string FileInAnyCase(const std::string& path) {
+  if (path.empty() || PathExists(path)) return path;
+  // Name by name from the start, each one kept when it exists as written.
+  std::string found = path[0] == '/' ? "/" : "";
+  std::size_t at = path[0] == '/' ? 1 : 0;
+  while (at <= path.size()) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(at, end - at);
+    at = end + 1;
+    if (name.empty()) continue;  // "//" or a trailing "/"
+    const std::string exact = found + name;
+    if (name == "." || name == ".." || PathExists(exact)) {
+      found = exact;
+    } else if (auto entry = EntryInAnyCase(found.empty() ? "." : found, name)) {
+      found += *entry;
+    } else {
+      return path;
+    }
+    if (end < path.size()) found += '/';
+  }
+  return found;
+}
+
+std::string CannotReadText(const std::string& path, int error) {
+  std::string directory = DirectoryOf(path);
+  std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  if (std::unique_ptr<char, void (*)(void*)> real(::realpath(directory.c_str(), nullptr), std::free); real) {
+    directory = real.get();
+  }
+  return "cannot read " + name + " in " + directory + ": " + std::strerror(error);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {

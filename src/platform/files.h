@@ -11,8 +11,23 @@ namespace gabblebox::platform {
 // test, not an open).
 bool PathExists(const std::string& path);
 
-// The whole file, or nothing when it cannot be opened or read.
+// The whole file, or nothing when it cannot be opened or read; errno then
+// says why.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// The file a sysop means by `path`, found as DOS found it: `path` itself when
+// it exists; otherwise the same path with each name that is not there
+// replaced by an entry of its directory that differs only in the case of its
+// letters a-z (the first in byte order when several do); `path` unchanged
+// when nothing matches, so that it can be created or named in a message as
+// given. Boards and archives write DOOR.SYS or door.sys, GBBOX1_2.ZIP or
+// gbbox1_2.zip, and a sysop types either.
+std::string FileInAnyCase(const std::string& path);
+
+// "cannot read speeds.dat in /bbs/doors/gabblebox: No such file or
+// directory": the file, the directory it was looked for in (a relative one
+// made absolute, so that a board's log says where) and strerror(`error`).
+std::string CannotReadText(const std::string& path, int error);
 
 // Replaces the file's contents so that a reader sees either the old or the
 // new file, never a part: the bytes go to a temporary file in the same

@@ -187,6 +187,18 @@ TEST(DoorMenu, DownloadWithoutItsFilesLeavesNoFileBehind) {
   }
 }
 
+// Archives unpacked on DOS or by a board keep their capitals.
+TEST(DoorMenu, DownloadFindsItsFilesInCapitals) {
+  ProgramFixture f;
+  f.dir.Write("UPLOAD.BAT", "printf '%s' \"$1\" > \"$(dirname \"$0\")/sent\"\n");
+  f.dir.Write("GBBOX1_2.ZIP", "PK");
+  f.CallerTypes(1, "6");
+  f.CallerTypes(10, "5");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_EQ(Plain(f.Sent()).find("MISSING FILE"), std::string::npos);
+  EXPECT_EQ(f.dir.Read("sent"), f.dir.path() + "/GBBOX1_2.ZIP");
+}
+
 TEST(DoorMenu, TheTransfersLastFramesAreNoMenuChoice) {
   ProgramFixture f;
   f.dir.Write("upload.bat", "exit 0\n");

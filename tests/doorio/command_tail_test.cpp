@@ -55,6 +55,35 @@ TEST(CommandTail, OptionWordsAreFoundAnywhereInAnyCaseAndRemovedOnceFound) {
   }
 }
 
+TEST(CommandTail, TheDropFileWordKeepsItsPathsCaseAndHidesItsLettersFromTheOtherWords) {
+  const struct {
+    const char* tail;
+    std::optional<std::string> dropfile;
+    const char* config_path;
+    std::optional<DropFileType> type;
+    const char* irq;
+    bool ps2;
+  } cases[] = {
+      {"door.cfg", std::nullopt, "door.cfg", std::nullopt, "", false},
+      {"door.cfg DROPFILE=/bbs/Node1/Door32.sys", "/bbs/Node1/Door32.sys", "door.cfg", std::nullopt, "", false},
+      {"door.cfg dropfile=/bbs/LOCAL/PS2/door.sys irq=4", "/bbs/LOCAL/PS2/door.sys", "door.cfg", std::nullopt,
+       "IRQ=4", false},
+      // First on the line, the configuration file is the word after it.
+      {"  DropFile=/n/DOOR.SYS door.cfg WILDCAT", "/n/DOOR.SYS", "door.cfg", DropFileType::kWildcat, "", false},
+      {"door.cfg DROPFILE= PS2", "", "door.cfg", std::nullopt, "", true},  // given, but empty
+      // Only at the start of a word.
+      {"door.cfg XDROPFILE=/n/door.sys", std::nullopt, "door.cfg", std::nullopt, "", false},
+  };
+  for (const auto& c : cases) {
+    const CommandTail t = ParseCommandTail(c.tail);
+    EXPECT_EQ(t.dropfile_path, c.dropfile) << c.tail;
+    EXPECT_EQ(t.config_path, c.config_path) << c.tail;
+    EXPECT_EQ(t.type, c.type) << c.tail;
+    EXPECT_EQ(t.irq_text, c.irq) << c.tail;
+    EXPECT_EQ(t.ps2_ports, c.ps2) << c.tail;
+  }
+}
+
 TEST(DropFileType, CommandWordsOverrideTheConfiguredPathAndLaterTableRowsWin) {
   const struct {
     const char* path;
@@ -66,8 +95,14 @@ TEST(DropFileType, CommandWordsOverrideTheConfiguredPathAndLaterTableRowsWin) {
       {"C:\\WC\\CALLINFO.BBS", "D.CFG", DropFileType::kWildcat},
       {"/bbs/DORINFO1.DEF", "D.CFG", DropFileType::kRbbs},
       {"/DORINFO/DOOR.SYS", "D.CFG", DropFileType::kRbbs},  // "contains" beats "ends in"
-      {"c:\\wc\\callinfo.bbs", "D.CFG", DropFileType::kPcb14},  // exact capitals only
-      {"c:\\wc\\callinfo.bbs", "D.CFG wildcat", DropFileType::kWildcat},
+      // The names in any case, as boards on Linux write them.
+      {"/bbs/node1/door.sys", "D.CFG", DropFileType::kDoorSys},
+      {"/bbs/Pcboard.Sys", "D.CFG", DropFileType::kPcb14},
+      {"c:\\wc\\callinfo.bbs", "D.CFG", DropFileType::kWildcat},
+      {"/bbs/dorinfo3.def", "D.CFG", DropFileType::kRbbs},
+      {"/bbs/door32.sys", "D.CFG", DropFileType::kDoor32},
+      {"/bbs/door.sys.bak", "D.CFG", DropFileType::kPcb14},
+      {"/bbs/door.sys.bak", "D.CFG doorsys", DropFileType::kDoorSys},
       {"/bbs/PCBOARD.SYS", "D.CFG PCB121", DropFileType::kPcb121},
       {"/bbs/PCBOARD.SYS", "D.CFG PCB122 PCB121", DropFileType::kPcb122},
       {"/bbs/DOOR.SYS", "D.CFG LOCAL", DropFileType::kLocal},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "doorio/door_exit.h"
 #include "doorio/door_open.h"
@@ -99,6 +100,27 @@ TEST_F(DoorOpenTest, RemoteDropFileOpensTheLineAndStartsTheCallersClock) {
   // The program's own lines follow.
   EXPECT_EQ(s.config_file.ReadLine(), "EMERGENCY");
   EXPECT_TRUE(console_.written.empty());
+}
+
+// One configuration file for every node: the board names the node's drop
+// file on the command line, in whatever case, and line 1 is then not used.
+TEST_F(DoorOpenTest, TheDropFileWordTakesThePlaceOfLineOneAndFilesAreFoundInAnyCase) {
+  ASSERT_EQ(mkdir((dir_.path() + "/Node2").c_str(), 0700), 0);
+  dir_.Write("Node2/DOOR.SYS", Fixture("doorsys_remote.sys"));
+  Config("/nowhere/PCBOARD.SYS");
+  const std::string typed_config = dir_.path() + "/DOOR.CFG";  // the file is door.cfg
+  const DoorStart s = DoorOpen(typed_config + " dropfile=" + dir_.path() + "/node2/door.sys", seams_);
+  EXPECT_EQ(s.config.dropfile_type, DropFileType::kDoorSys);
+  EXPECT_EQ(s.config.dropfile_path, dir_.path() + "/Node2/DOOR.SYS");  // the file written back
+  EXPECT_EQ(s.config.board_name, "GABBLE BOARD");
+  ASSERT_EQ(line_.opened.size(), 1u);
+  EXPECT_EQ(line_.opened[0].port_number, 2);
+  EXPECT_TRUE(console_.written.empty());
+
+  // A node whose drop file is not there is named as the board gave it.
+  EXPECT_EQ(ExitStatus(typed_config + " DROPFILE=" + dir_.path() + "/node3/door.sys"), kExitMissingFile);
+  EXPECT_EQ(console_.written, (std::vector<Written>{{"Could not find ( " + dir_.path() + "/node3/door.sys )!",
+                                                     kLightRed, true}}));
 }
 
 TEST_F(DoorOpenTest, LocalDropFileOpensNoLineAndCallInfoSetsTheTimeOn) {

@@ -1,5 +1,6 @@
 // Runs the built doorcheck on fixture drop files, as a sysop would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -154,6 +155,43 @@ TEST_F(DoorCheckTest, Door32SysForLocalSerialAndTelnetCallers) {
             std::string::npos);
   const ToolRun words = DoorCheck(Config("drop.txt") + " DOOR32 STDIO UTF8");
   EXPECT_NE(words.out.find("stdio_line: 1\nraw_socket: 0\nutf8: 1\n"), std::string::npos) << words.out;
+}
+
+// Boards on Linux write door.sys, and start every node with one
+// configuration, naming the node's drop file on the command line.
+TEST_F(DoorCheckTest, OneConfigurationForEveryNodeAndDropFileNamesInAnyCase) {
+  auto on_node = [](std::string bytes, const std::string& node) {
+    const std::size_t line_4 = bytes.find("\r\n", bytes.find("\r\n", bytes.find("\r\n") + 2) + 2) + 2;
+    return bytes.replace(line_4, bytes.find("\r\n", line_4) - line_4, node);
+  };
+  const std::string doorsys = Fixture("doorsys_remote.sys");
+  ASSERT_EQ(mkdir((dir_.path() + "/node1").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir_.path() + "/node2").c_str(), 0700), 0);
+  dir_.Write("node1/door.sys", on_node(doorsys, "1"));
+  dir_.Write("node2/DOOR.SYS", on_node(doorsys, "2"));
+  dir_.Write("door.sys", on_node(doorsys, "7"));
+  const std::string cfg = Config("door.sys");
+  const struct {
+    std::string args;
+    std::string path;  // the file read
+    const char* node;
+  } cases[] = {
+      {cfg, dir_.path() + "/door.sys", "7"},  // line 1 in lower case
+      {cfg + " DROPFILE=" + dir_.path() + "/node1/door.sys", dir_.path() + "/node1/door.sys", "1"},
+      {"DropFile=" + dir_.path() + "/node2/door.sys " + cfg, dir_.path() + "/node2/DOOR.SYS", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = DoorCheck("--write-back " + c.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& line : {"dropfile_path: " + c.path + "\n", std::string("dropfile_type: DOORSYS\n"),
+                                   "node: " + std::string(c.node) + "\n", std::string("full_name: JOHN PUBLIC\n")}) {
+      EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+    }
+  }
+  // Written back where it was found: no second file beside it.
+  EXPECT_FALSE(platform::PathExists(dir_.path() + "/node2/door.sys"));
+  EXPECT_EQ(dir_.Read("node2/DOOR.SYS").substr(0, 7), "COM2:\r\n");
 }
 
 TEST_F(DoorCheckTest, ErrorsGiveTheDoorsMessagesAndANonZeroExit) {

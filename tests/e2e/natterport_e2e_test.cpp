@@ -43,7 +43,10 @@ std::string MakeDoorDirectory() {
 // The door on the pty's slave as COM1, headless (its output on a pipe).
 struct Door : gabblebox::e2e::DoorProcess {
   void Start(const std::string& dir, const std::string& device, const std::string& config = "door.cfg") {
-    DoorProcess::Start(dir, {config}, [device] {
+    Start(dir, device, std::vector<std::string>{config});
+  }
+  void Start(const std::string& dir, const std::string& device, std::vector<std::string> args) {
+    DoorProcess::Start(dir, std::move(args), [device] {
       ::setenv("NATTERPORT_COM1", device.c_str(), 1);
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
@@ -159,7 +162,10 @@ TEST_F(Natterport, AFailureIsReportedOnStandardErrorAfterAnOrderlyClose) {
   const std::string saw = Plain(caller_.ReadsUntil("Please wait", 20s));
   EXPECT_EQ(saw.find("chat1.asc"), std::string::npos);  // the caller is told nothing of it
   EXPECT_EQ(door_.WaitForExit(10s), 1);
-  EXPECT_NE(door_.Output().find("natterport: cannot read ./chat1.asc"), std::string::npos);
+  // The file, the directory it was looked for in and why.
+  EXPECT_NE(door_.Output().find("natterport: cannot read chat1.asc in " + dir_ + ": No such file or directory\n"),
+            std::string::npos)
+      << door_.Output();
   EXPECT_EQ(ReadFile(dir_ + "/DOOR.SYS").substr(0, 5), "COM1:");  // written back all the same
 }
 
@@ -227,6 +233,28 @@ TEST_F(Natterport, TheDownloadItemSendsTheArchiveByZmodem) {
     if (caller_.ReadsUntil("Please wait", 5s, mark).find("Please wait", mark) != std::string::npos) break;
   }
   EXPECT_EQ(door_.WaitForExit(15s), 0) << door_.Output();
+}
+
+// The board starts every node with one configuration file and the node's
+// drop file on the command line, written in lower case as boards on Linux do.
+TEST_F(Natterport, OneConfigurationForEveryNodeWithTheDropFileOnTheCommandLine) {
+  std::filesystem::create_directory(dir_ + "/node4");
+  const std::string doorsys = ReadFile(dir_ + "/DOOR.SYS");
+  std::filesystem::rename(dir_ + "/DOOR.SYS", dir_ + "/node4/door.sys");
+  std::string config = ReadFile(dir_ + "/door.cfg");
+  config.replace(0, config.find("\r\n"), "/bbs/node%N/door.sys");  // line 1 is not used
+  std::ofstream(dir_ + "/door.cfg", std::ios::binary) << config;
+
+  door_.Start(dir_, caller_.SlavePath(), std::vector<std::string>{"door.cfg", "DROPFILE=NODE4/DOOR.SYS"});
+  caller_.ReadsUntil("Download Gabblebox");
+  caller_.Types("5");
+  EXPECT_NE(Plain(caller_.ReadsUntil("Please wait")).find("Returning you to The Night Owl"), std::string::npos);
+  EXPECT_EQ(door_.WaitForExit(10s), 0) << door_.Output();
+  // Written back where it was found.
+  const std::string written = ReadFile(dir_ + "/node4/door.sys");
+  EXPECT_EQ(written.substr(0, 5), "COM1:");
+  EXPECT_NE(written, doorsys);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ + "/node4"), {}), 1);
 }
 
 TEST_F(Natterport, TwoNodesShareOneChatLogWithEveryEntryWhole) {

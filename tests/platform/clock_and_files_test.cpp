@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "platform/clock.h"
@@ -55,6 +57,46 @@ TEST_F(Files, ExistenceCountsDirectories) {
   EXPECT_TRUE(PathExists(dir_));
   EXPECT_FALSE(PathExists(dir_ + "/nothing"));
   EXPECT_FALSE(ReadWholeFile(dir_ + "/nothing").has_value());
+}
+
+TEST_F(Files, FileInAnyCaseTakesTheExactNameFirstThenAnyCaseNameByName) {
+  ASSERT_EQ(mkdir((dir_ + "/Node1").c_str(), 0700), 0);
+  temp_.Write("Node1/DOOR.SYS", "upper");
+  temp_.Write("GBBOX1_2.ZIP", "zip");
+  temp_.Write("Talk.Dat", "mixed");
+  temp_.Write("TALK.DAT", "upper");
+  temp_.Write("chatlog.txt", "lower");
+  temp_.Write("CHATLOG.TXT", "upper");
+  const struct {
+    std::string asked;
+    std::string found;
+  } cases[] = {
+      {dir_ + "/Node1/DOOR.SYS", dir_ + "/Node1/DOOR.SYS"},
+      {dir_ + "/node1/door.sys", dir_ + "/Node1/DOOR.SYS"},  // the directory too
+      {dir_ + "//node1/./Door.Sys", dir_ + "/Node1/./DOOR.SYS"},
+      {dir_ + "/gbbox1_2.zip", dir_ + "/GBBOX1_2.ZIP"},
+      {dir_ + "/chatlog.txt", dir_ + "/chatlog.txt"},        // exact wins over another case
+      {dir_ + "/talk.dat", dir_ + "/TALK.DAT"},              // of two, the first in byte order
+      {dir_ + "/node1/door32.sys", dir_ + "/node1/door32.sys"},  // nothing: as asked
+      {dir_ + "/nothing/DOOR.SYS", dir_ + "/nothing/DOOR.SYS"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileInAnyCase(c.asked), c.found) << c.asked;
+
+  // A relative path stays relative.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  EXPECT_EQ(FileInAnyCase("NODE1/door.sys"), "Node1/DOOR.SYS");
+  EXPECT_EQ(FileInAnyCase("./Gbbox1_2.zip"), "./GBBOX1_2.ZIP");
+  EXPECT_EQ(CannotReadText("speeds.dat", ENOENT), "cannot read speeds.dat in " + dir_ + ": No such file or directory");
+  std::filesystem::current_path(here);
+}
+
+TEST_F(Files, ReadFailureKeepsItsReasonForTheMessage) {
+  EXPECT_FALSE(ReadWholeFile(dir_ + "/nothing"));
+  EXPECT_EQ(CannotReadText(dir_ + "/nothing", errno), "cannot read nothing in " + dir_ + ": No such file or directory");
+  EXPECT_FALSE(ReadWholeFile(dir_));
+  EXPECT_EQ(CannotReadText(dir_ + "/.", errno), "cannot read . in " + dir_ + ": Is a directory");
 }
 
 }  // namespace
