@@ -79,8 +79,10 @@ void DoorProgram::StartUp() {
     Print(" Run startup.exe first to use Gabblebox.", 1);
     doorio::DoorClose(door);
   }
-  // Steps 8 and 9.
+  // Steps 8 and 9: the re-cased name is the caller record's full name from
+  // here on, so the board gets it back with the drop file.
   session.caller_name = doorio::NameCase(door.caller.full_name);
+  door.caller.full_name = session.caller_name;
   settings = ReadChatSettings(config_file);
 
   // Step 10: the typing settings (and the neighbouring keys the typos take).
@@ -96,7 +98,6 @@ void DoorProgram::StartUp() {
   const auto bytes = platform::ReadWholeFile(dat);
   if (!bytes) throw engine::ResponseBaseError(platform::CannotReadText(dat, errno));
   if (bytes->empty()) {
-    NewLines(1);
     Print(" Missing TALK.DAT!", 1);
     door.AboutToWait();
     failure_reason_ = dat + " is empty";

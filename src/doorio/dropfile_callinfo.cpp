@@ -1,13 +1,9 @@
 #include "doorio/dropfile_callinfo.h"
 
+#include "doorio/dropfile_lines.h"
 #include "doorio/text_items.h"
 
 namespace gabblebox::doorio {
-namespace {
-
-constexpr std::size_t kLinesWritten = 28;
-
-}  // namespace
 
 void ReadCallInfo(std::string_view bytes, CallerRecord& caller) {
   const auto lines = SplitLines(bytes);
@@ -64,40 +60,43 @@ void ReadCallInfo(std::string_view bytes, CallerRecord& caller) {
 }
 
 std::string WriteCallInfo(std::string_view old_bytes, const CallerRecord& caller) {
-  const auto old = SplitLines(old_bytes);
-  std::vector<std::string> out = {
-      caller.full_name,
-      LineAt(old, 2),
-      caller.city.str(),
-      FormatNumber(caller.security),
-      FormatNumber(caller.minutes_left, 7),
-      caller.graphics == 1 ? "COLOR" : "MONO",
-      caller.password.str(),
-      FormatNumber(caller.user_record, 7),
-      FormatNumber(caller.callinfo_line_9),
-      caller.time_on.str(),
-      LineAt(old, 11),
-      caller.conferences.str(),
-      FormatNumber(caller.callinfo_line_13),
-      FormatNumber(caller.callinfo_line_14),
-      FormatNumber(caller.download_limit),
-      FormatNumber(caller.downloaded_bytes),
-      caller.home_phone.str(),
-      caller.last_date_on.str(),
-      caller.expert.str() == "N" ? "NOVICE" : "EXPERT",
-      caller.protocol.str(),
-      caller.callinfo_line_21.str(),
-      FormatNumber(caller.times_on),
-      FormatNumber(caller.page_length),
-      FormatNumber(caller.callinfo_line_24),
-      FormatNumber(caller.uploads),
-      FormatNumber(caller.downloads),
-      NumberText(caller.data_bits, 7),
-      caller.IsLocal() ? "LOCAL" : "REMOTE",
-  };
-  // Every further line as read, however many there are.
-  for (std::size_t n = kLinesWritten + 1; n <= old.size(); ++n) out.push_back(LineAt(old, n));
-  return JoinCrLf(out);
+  DropFileLines file(old_bytes);
+  // A line whose value the session left alone goes back as the board wrote
+  // it; see WriteDoorSys.
+  CallerRecord board;
+  ReadCallInfo(old_bytes, board);
+  file.Put(1, caller.full_name != board.full_name, caller.full_name);
+  file.Keep(2);
+  file.Put(3, caller.city.str() != board.city.str(), caller.city.str());
+  file.Put(4, caller.security != board.security, FormatNumber(caller.security));
+  file.Put(5, true, FormatNumber(caller.minutes_left, 7));  // the session's own
+  file.Put(6, caller.graphics != board.graphics, caller.graphics == 1 ? "COLOR" : "MONO");
+  file.Put(7, caller.password.str() != board.password.str(), caller.password.str());
+  file.Put(8, caller.user_record != board.user_record, FormatNumber(caller.user_record, 7));
+  file.Put(9, caller.callinfo_line_9 != board.callinfo_line_9, FormatNumber(caller.callinfo_line_9));
+  file.Put(10, caller.time_on.str() != board.time_on.str(), caller.time_on.str());
+  file.Keep(11);
+  file.Put(12, caller.conferences.str() != board.conferences.str(), caller.conferences.str());
+  file.Put(13, caller.callinfo_line_13 != board.callinfo_line_13, FormatNumber(caller.callinfo_line_13));
+  file.Put(14, caller.callinfo_line_14 != board.callinfo_line_14, FormatNumber(caller.callinfo_line_14));
+  file.Put(15, caller.download_limit != board.download_limit, FormatNumber(caller.download_limit));
+  file.Put(16, caller.downloaded_bytes != board.downloaded_bytes, FormatNumber(caller.downloaded_bytes));
+  file.Put(17, caller.home_phone.str() != board.home_phone.str(), caller.home_phone.str());
+  file.Put(18, caller.last_date_on.str() != board.last_date_on.str(), caller.last_date_on.str());
+  file.Put(19, caller.expert.str() != board.expert.str(), caller.expert.str() == "N" ? "NOVICE" : "EXPERT");
+  file.Put(20, caller.protocol.str() != board.protocol.str(), caller.protocol.str());
+  file.Put(21, caller.callinfo_line_21.str() != board.callinfo_line_21.str(), caller.callinfo_line_21.str());
+  file.Put(22, caller.times_on != board.times_on, FormatNumber(caller.times_on));
+  file.Put(23, caller.page_length != board.page_length, FormatNumber(caller.page_length));
+  file.Put(24, caller.callinfo_line_24 != board.callinfo_line_24, FormatNumber(caller.callinfo_line_24));
+  file.Put(25, caller.uploads != board.uploads, FormatNumber(caller.uploads));
+  file.Put(26, caller.downloads != board.downloads, FormatNumber(caller.downloads));
+  file.Put(27, caller.data_bits != board.data_bits, NumberText(caller.data_bits, 7));
+  // The call's own mode as the board gave it: a session that went on
+  // locally after the caller hung up was still the board's remote call.
+  file.Put(28, false, board.IsLocal() ? "LOCAL" : "REMOTE");
+  // Line 29 and every further line stay as read, however many there are.
+  return file.Bytes();
 }
 
 }  // namespace gabblebox::doorio

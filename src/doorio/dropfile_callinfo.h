@@ -1,7 +1,8 @@
 #pragma once
 // Wildcat's CALLINFO.BBS: the reader takes the file's bytes, the writer the old bytes
 // and the record and gives the new file. A short file reads as if its missing
-// lines were empty; lines the writer does not name are kept as read.
+// lines were empty. The writer changes only the lines whose values the session
+// changed; every other line, and the file's line ends, go back byte for byte.
 
 #include <string>
 #include <string_view>

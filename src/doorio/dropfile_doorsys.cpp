@@ -1,11 +1,10 @@
 #include "doorio/dropfile_doorsys.h"
 
+#include "doorio/dropfile_lines.h"
 #include "doorio/text_items.h"
 
 namespace gabblebox::doorio {
 namespace {
-
-constexpr std::size_t kLinesWritten = 31;
 
 float YesFlag(const std::string& item, float old) { return item == "Y" ? -1.0f : old; }
 const char* YesNo(float flag) { return flag == -1 ? "Y" : "N"; }
@@ -61,47 +60,52 @@ void ReadDoorSys(std::string_view bytes, CallerRecord& caller) {
 }
 
 std::string WriteDoorSys(std::string_view old_bytes, const CallerRecord& caller) {
-  const auto old = SplitLines(old_bytes);
-  const double data_bits = ItemNumber(LineAt(old, 3));
+  DropFileLines file(old_bytes);
+  // What the board wrote, as the reader sees it: a line whose value the
+  // session left alone goes back as the board wrote it (its conference list
+  // "1,2", its unpadded city and password), one the session changed in the
+  // Part's format.
+  CallerRecord board;
+  ReadDoorSys(old_bytes, board);
+  const double data_bits = ItemNumber(file.Line(3));
   // Graphics: "GR" for a graphics mode, otherwise "7E" for seven data bits
   // and "NG" for any other setting, so the line is never left out (leaving it
   // out would shift every later line).
   const char* graphics = caller.graphics != 0 ? "GR" : data_bits == 7 ? "7E" : "NG";
-  std::vector<std::string> out = {
-      LineAt(old, 1),
-      LineAt(old, 2),
-      FormatNumber(data_bits, 7),
-      FormatNumber(caller.node, 7),
-      LineAt(old, 5),
-      YesNo(caller.display),
-      YesNo(caller.printer),
-      YesNo(caller.page_bell),
-      YesNo(caller.caller_alarm),
-      caller.full_name,
-      caller.city.str(),
-      caller.home_phone.str(),
-      caller.data_phone.str(),
-      caller.password.str(),
-      FormatNumber(caller.security),
-      FormatNumber(caller.times_on),
-      caller.last_date_on.str(),
-      FormatNumber(static_cast<double>(caller.minutes_left) * 60, 7),
-      FormatNumber(caller.minutes_left, 7),
-      graphics,
-      FormatNumber(caller.page_length),
-      caller.expert.str(),
-      caller.conferences.str(),
-      FormatNumber(caller.conference),
-      caller.doorsys_expiry_date.str(),
-      FormatNumber(caller.user_record, 7),
-      caller.protocol.str(),
-      FormatNumber(caller.uploads),
-      FormatNumber(caller.downloads),
-      FormatNumber(caller.downloaded_bytes),
-      FormatNumber(caller.download_limit),
-  };
-  for (std::size_t n = kLinesWritten + 1; n <= old.size(); ++n) out.push_back(LineAt(old, n));
-  return JoinCrLf(out);
+  file.Keep(1);
+  file.Keep(2);
+  file.Put(3, false, FormatNumber(data_bits, 7));
+  file.Put(4, caller.node != board.node, FormatNumber(caller.node, 7));
+  file.Keep(5);
+  file.Put(6, caller.display != board.display, YesNo(caller.display));
+  file.Put(7, caller.printer != board.printer, YesNo(caller.printer));
+  file.Put(8, caller.page_bell != board.page_bell, YesNo(caller.page_bell));
+  file.Put(9, caller.caller_alarm != board.caller_alarm, YesNo(caller.caller_alarm));
+  file.Put(10, caller.full_name != board.full_name, caller.full_name);
+  file.Put(11, caller.city.str() != board.city.str(), caller.city.str());
+  file.Put(12, caller.home_phone.str() != board.home_phone.str(), caller.home_phone.str());
+  file.Put(13, caller.data_phone.str() != board.data_phone.str(), caller.data_phone.str());
+  file.Put(14, caller.password.str() != board.password.str(), caller.password.str());
+  file.Put(15, caller.security != board.security, FormatNumber(caller.security));
+  file.Put(16, caller.times_on != board.times_on, FormatNumber(caller.times_on));
+  file.Put(17, caller.last_date_on.str() != board.last_date_on.str(), caller.last_date_on.str());
+  // The time left is the session's own: always written.
+  file.Put(18, true, FormatNumber(static_cast<double>(caller.minutes_left) * 60, 7));
+  file.Put(19, true, FormatNumber(caller.minutes_left, 7));
+  file.Put(20, caller.graphics != board.graphics, graphics);
+  file.Put(21, caller.page_length != board.page_length, FormatNumber(caller.page_length));
+  file.Put(22, caller.expert.str() != board.expert.str(), caller.expert.str());
+  file.Put(23, caller.conferences.str() != board.conferences.str(), caller.conferences.str());
+  file.Put(24, caller.conference != board.conference, FormatNumber(caller.conference));
+  file.Put(25, caller.doorsys_expiry_date.str() != board.doorsys_expiry_date.str(),
+           caller.doorsys_expiry_date.str());
+  file.Put(26, caller.user_record != board.user_record, FormatNumber(caller.user_record, 7));
+  file.Put(27, caller.protocol.str() != board.protocol.str(), caller.protocol.str());
+  file.Put(28, caller.uploads != board.uploads, FormatNumber(caller.uploads));
+  file.Put(29, caller.downloads != board.downloads, FormatNumber(caller.downloads));
+  file.Put(30, caller.downloaded_bytes != board.downloaded_bytes, FormatNumber(caller.downloaded_bytes));
+  file.Put(31, caller.download_limit != board.download_limit, FormatNumber(caller.download_limit));
+  return file.Bytes();
 }
 
 }  // namespace gabblebox::doorio

@@ -1,13 +1,9 @@
 #include "doorio/dropfile_dorinfo.h"
 
+#include "doorio/dropfile_lines.h"
 #include "doorio/text_items.h"
 
 namespace gabblebox::doorio {
-namespace {
-
-constexpr std::size_t kLinesWritten = 12;
-
-}  // namespace
 
 void ReadDorInfo(std::string_view bytes, CallerRecord& caller) {
   const auto lines = SplitLines(bytes);
@@ -40,24 +36,21 @@ void ReadDorInfo(std::string_view bytes, CallerRecord& caller) {
 }
 
 std::string WriteDorInfo(std::string_view old_bytes, const CallerRecord& caller) {
-  const auto old = SplitLines(old_bytes);
-  std::vector<std::string> out = {
-      LineAt(old, 1),
-      LineAt(old, 2),
-      LineAt(old, 3),
-      LineAt(old, 4),
-      LineAt(old, 5),
-      FormatNumber(ItemNumber(LineAt(old, 6))),
-      LineAt(old, 7),
-      LineAt(old, 8),
-      caller.city.str(),
-      // The file's own graphics mode goes back, not the session's.
-      FormatNumber(ItemNumber(LineAt(old, 10)), 7),
-      FormatNumber(caller.security),
-      FormatNumber(caller.minutes_left, 7),
-  };
-  for (std::size_t n = kLinesWritten + 1; n <= old.size(); ++n) out.push_back(LineAt(old, n));
-  return JoinCrLf(out);
+  DropFileLines file(old_bytes);
+  // A line whose value the session left alone goes back as the board wrote
+  // it; see WriteDoorSys.
+  CallerRecord board;
+  ReadDorInfo(old_bytes, board);
+  for (std::size_t n = 1; n <= 5; ++n) file.Keep(n);
+  file.Put(6, false, FormatNumber(ItemNumber(file.Line(6))));
+  file.Keep(7);
+  file.Keep(8);
+  file.Put(9, caller.city.str() != board.city.str(), caller.city.str());
+  // The file's own graphics mode goes back, not the session's.
+  file.Put(10, false, FormatNumber(ItemNumber(file.Line(10)), 7));
+  file.Put(11, caller.security != board.security, FormatNumber(caller.security));
+  file.Put(12, true, FormatNumber(caller.minutes_left, 7));  // the session's own
+  return file.Bytes();
 }
 
 }  // namespace gabblebox::doorio

@@ -85,11 +85,12 @@ void PutFlag(std::string& record, std::size_t offset, float v) {
   record.replace(offset, 2, text);
 }
 
-void PutFlags(std::string& record, const CallerRecord& caller) {
-  PutFlag(record, 4, caller.page_bell);
-  PutFlag(record, 6, caller.caller_alarm);
-  PutFlag(record, 0, caller.display);
-  PutFlag(record, 2, caller.printer);
+// The flags the session changed; the others keep the board's bytes.
+void PutFlags(std::string& record, const CallerRecord& caller, const CallerRecord& board) {
+  if (caller.page_bell != board.page_bell) PutFlag(record, 4, caller.page_bell);
+  if (caller.caller_alarm != board.caller_alarm) PutFlag(record, 6, caller.caller_alarm);
+  if (caller.display != board.display) PutFlag(record, 0, caller.display);
+  if (caller.printer != board.printer) PutFlag(record, 2, caller.printer);
 }
 
 char SysopRequest(const CallerRecord& caller) {
@@ -158,22 +159,34 @@ void ReadPcBoard12(std::string_view bytes, int port, CallerRecord& caller) {
   caller.port_number = port == 2 ? 2 : 1;
 }
 
+// The writers put in only the fields whose values the session changed: an
+// untouched field keeps the board's bytes (its " 0" flags, a sysop-request
+// letter it wrote its own way).
 std::string WritePcBoard14(std::string_view old_bytes, const CallerRecord& caller) {
   std::string record = Record(old_bytes);
-  PutFlags(record, caller);
-  record[8] = SysopRequest(caller);
+  CallerRecord board;
+  ReadPcBoard14(record, board);
+  PutFlags(record, caller, board);
+  if (SysopRequest(caller) != SysopRequest(board)) record[8] = SysopRequest(caller);
   const auto old_minutes = static_cast<std::int16_t>(U16(record, 78));
   PutU16(record, 78, static_cast<std::uint16_t>(ToInt16(old_minutes + static_cast<double>(caller.chat_credit))));
-  record.replace(40, 12, caller.password.str());
-  PutU32(record, 121, static_cast<std::uint32_t>(caller.memorized_message));
+  if (caller.password.str() != board.password.str()) record.replace(40, 12, caller.password.str());
+  if (caller.memorized_message != board.memorized_message) {
+    PutU32(record, 121, static_cast<std::uint32_t>(caller.memorized_message));
+  }
   return WithRecord(old_bytes, record);
 }
 
 std::string WritePcBoard12(std::string_view old_bytes, const CallerRecord& caller) {
   std::string record = Record(old_bytes);
-  PutFlags(record, caller);
-  record[8] = SysopRequest(caller);
-  record[9] = ' ';
+  CallerRecord board;
+  ReadPcBoard12(record, 1, board);
+  PutFlags(record, caller, board);
+  if (SysopRequest(caller) != SysopRequest(board)) {
+    record[8] = SysopRequest(caller);
+    record[9] = ' ';
+  }
+  // The time left is the session's own: always written.
   const double left = caller.minutes_left < 0 ? 0 : caller.minutes_left;
   PutF32(record, 76, ToReal32((left + caller.chat_credit) * 60.0));
   return WithRecord(old_bytes, record);

@@ -18,7 +18,8 @@ void ReadPcBoard14(std::string_view bytes, CallerRecord& caller);
 void ReadPcBoard12(std::string_view bytes, int port, CallerRecord& caller);
 
 // The old file with the fields the door may change put back: flags, sysop
-// requests, password, memorized message, time credit. Bytes past the record
+// requests, password, memorized message, time credit; a field whose value the
+// session left alone keeps the board's bytes. Bytes past the record
 // are kept; a file shorter than the record is padded with NUL bytes to it.
 std::string WritePcBoard14(std::string_view old_bytes, const CallerRecord& caller);
 std::string WritePcBoard12(std::string_view old_bytes, const CallerRecord& caller);

@@ -130,13 +130,4 @@ std::string TrimBlanksAndNuls(std::string_view s) {
   return std::string(s.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines) {
-    out += line;
-    out += "\r\n";
-  }
-  return out;
-}
-
 }  // namespace gabblebox::doorio

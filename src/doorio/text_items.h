@@ -53,7 +53,4 @@ std::string UpperAscii(std::string_view s);
 // Without trailing blanks and NUL bytes.
 std::string TrimBlanksAndNuls(std::string_view s);
 
-// Lines joined with CR LF after each, as every writer ends its lines.
-std::string JoinCrLf(const std::vector<std::string>& lines);
-
 }  // namespace gabblebox::doorio

@@ -90,7 +90,8 @@ TEST(DoorStartUp, EmptyTalkDatStopsAtOnceWithoutTheClose) {
   f.dir.Write("talk.dat", "");
   EXPECT_EQ(f.Run(), "exit 1");
   EXPECT_EQ(f.closes, 0);
-  EXPECT_NE(f.Sent().find(" Missing TALK.DAT!\r\n"), std::string::npos);
+  // One line end after the message and none before it.
+  EXPECT_EQ(Plain(f.Sent()), " Missing TALK.DAT!\r\n");
   // The chat log was opened before: header only, no session-start entry.
   EXPECT_NE(f.Log().find("Gabblebox Chatlog"), std::string::npos);
   EXPECT_EQ(f.Log().find("NEW USER"), std::string::npos);
@@ -116,6 +117,16 @@ TEST(DoorStartUp, ChatLogHeaderAndSessionStartThenMenu) {
             std::string::npos);
   EXPECT_EQ(f.Sent().find("@X"), std::string::npos);  // the menu's colour codes are interpreted
   EXPECT_NE(Plain(f.Sent()).find("6. Download Gabblebox"), std::string::npos);
+}
+
+TEST(DoorStartUp, TheNameReCasedAtStartUpIsTheCallerRecordsFullName) {
+  ProgramFixture f;
+  f.door.caller.full_name = " MARY O'BRIEN ";
+  f.CallerTypes(1, "5");
+  EXPECT_EQ(f.Run(), "closed");
+  // The record the close writes back holds the re-cased name.
+  EXPECT_EQ(f.door.caller.full_name, "Mary O'Brien");
+  EXPECT_NE(f.Log().find(Termination("Mary O'Brien")), std::string::npos);
 }
 
 TEST(DoorMenu, IgnoresOtherKeysAndF4TogglesTheBellInPlace) {

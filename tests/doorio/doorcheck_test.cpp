@@ -217,8 +217,9 @@ TEST_F(DoorCheckTest, WriteBackRewritesTheDropFileAsTheDoorsClose) {
   const ToolRun run = DoorCheck("--write-back " + cfg);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string written = platform::ReadWholeFile(dropfile).value_or("");
-  EXPECT_EQ(written.substr(0, 7), "COM0:\r\n");  // now CR LF
-  EXPECT_NE(written.find("EXTRA LINE 32\r\n"), std::string::npos);
+  // The board's own lines and line ends come back as it wrote them.
+  EXPECT_EQ(written.substr(0, 6), "COM0:\n");
+  EXPECT_NE(written.find("\nEXTRA LINE 32\n"), std::string::npos);
   // Read again, the door sees the same caller.
   const ToolRun again = DoorCheck(cfg);
   auto without_time = [](std::string report) {

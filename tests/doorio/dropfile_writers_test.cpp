@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 
 #include "doorio/caller_report.h"
 #include "doorio/dropfile.h"
@@ -83,8 +85,23 @@ TEST(PcBoard14Writer, ShortFileIsPaddedToTheRecordWithNulBytes) {
   c.password = "P";
   const std::string out = WritePcBoard14("-1", c);
   ASSERT_EQ(out.size(), kPcBoardRecordSize);
-  EXPECT_EQ(out.substr(0, 9), "0 0 0 0  ");
+  // The display flag the session turned off is written; the fields it left
+  // alone keep the padding.
+  EXPECT_EQ(out.substr(0, 9), std::string("0 \0\0\0\0\0\0\0", 9));
+  EXPECT_EQ(out.substr(40, 12), Pad("P", 12));
   EXPECT_EQ(out[20], '\0');
+}
+
+TEST(PcBoard14Writer, FlagsAndRequestsTheSessionLeftAloneKeepTheBoardsBytes) {
+  const std::string old = Fixture("pcb14_remote.sys");  // flags "-1", " 0", "-1", " 0"; "N"
+  CallerRecord c;
+  ReadPcBoard14(old, c);
+  c.page_bell = 0;  // F4
+  const std::string out = WritePcBoard14(old, c);
+  EXPECT_EQ(out.substr(0, 9), "-1 00  0N");
+  for (const std::size_t offset : ChangedOffsets(old, out)) {
+    EXPECT_TRUE(InFields(offset, {{4, 2}})) << offset;
+  }
 }
 
 TEST(PcBoard12Writer, WritesTheTimeLeftInSecondsWithTheCredit) {
@@ -111,29 +128,6 @@ TEST(PcBoard12Writer, WritesTheTimeLeftInSecondsWithTheCredit) {
   EXPECT_EQ(seconds, 0);
 }
 
-TEST(DoorSysWriter, RewritesTheFileInItsOwnFormatsAndKeepsLinesItDoesNotName) {
-  CallerRecord c;
-  ReadDoorSys(Fixture("doorsys_remote.sys"), c);
-  c.minutes_left = 40;
-  c.printer = -1;
-  const std::vector<std::string> expected = {
-      "COM2:", "14400", " 8 ", " 3 ", "Y", "Y", "Y", "Y", "N", "JOHN PUBLIC",
-      Pad("Springfield, USA", 24), Pad("555-123-4567", 13), Pad("555-765-4321", 13),
-      Pad("SECRET", 12), " 110 ", " 42 ", Pad("01/02/93", 20), " 2400 ", " 40 ", "GR", " 24 ",
-      "N", Pad("1", 50), " 2 ", Pad("12/31/99", 10), " 1234 ", Pad("Z", 5), " 5 ", " 7 ",
-      " 123456 ", " 500000 "};
-  EXPECT_EQ(WriteDoorSys(Fixture("doorsys_remote.sys"), c), JoinCrLf(expected));
-
-  CallerRecord local;
-  const std::string old = Fixture("doorsys_local.sys");  // LF line ends, 32 lines
-  ReadDoorSys(old, local);
-  const auto lines = SplitLines(WriteDoorSys(old, local));
-  ASSERT_EQ(lines.size(), 32u);
-  EXPECT_EQ(lines[19], "NG");
-  EXPECT_EQ(lines[31], "EXTRA LINE 32");
-  EXPECT_NE(WriteDoorSys(old, local).find("\r\n"), std::string::npos);
-}
-
 TEST(DoorSysWriter, GraphicsLineIsNeverLeftOut) {
   const struct {
     float graphics;
@@ -149,36 +143,93 @@ TEST(DoorSysWriter, GraphicsLineIsNeverLeftOut) {
   }
 }
 
-TEST(CallInfoWriter, RewritesTheFileAndKeepsEveryLineFrom29On) {
-  const std::string old = Fixture("callinfo_remote.bbs");
-  CallerRecord c;
-  ReadCallInfo(old, c);
-  c.minutes_left = 33;
-  const std::vector<std::string> expected = {
-      "JANE ROE", "3", Pad("Dallas, TX", 24), " 50 ", " 33 ", "COLOR", Pad("PASSWD", 12), " 17 ",
-      " 1 ", "14:05", "X", Pad("A", 50), " 5 ", " 12345 ", " 2048 ", " 1024 ",
-      Pad("214-555-0101", 13), Pad("03/04/93", 20), "NOVICE", Pad("Z", 5), Pad("LINE21", 10),
-      " 99 ", " 23 ", " 7 ", " 3 ", " 4 ", " 8", "REMOTE", "COM3", "LINE30"};
-  EXPECT_EQ(WriteCallInfo(old, c), JoinCrLf(expected));
-
-  // More than 39 lines: nothing of the board's is dropped.
-  std::string long_file = old;
-  for (int n = 31; n <= 45; ++n) long_file += "LINE" + std::to_string(n) + "\r\n";
-  const auto lines = SplitLines(WriteCallInfo(long_file, c));
-  ASSERT_EQ(lines.size(), 45u);
-  EXPECT_EQ(lines[44], "LINE45");
+// The board's file with line n's text replaced, its line ends kept.
+std::string WithLines(const std::string& old, const std::map<std::size_t, std::string>& changed) {
+  std::string out;
+  std::size_t n = 1, start = 0;
+  while (start < old.size()) {
+    std::size_t end = old.find('\n', start);
+    end = end == std::string::npos ? old.size() : end + 1;
+    std::string line = old.substr(start, end - start);
+    const std::size_t text_end = line.find_first_of("\r\n");
+    if (const auto it = changed.find(n); it != changed.end()) line.replace(0, text_end, it->second);
+    out += line;
+    start = end;
+    ++n;
+  }
+  return out;
 }
 
-TEST(DorInfoWriter, RewritesTwelveLinesFromTheFileAndTheRecord) {
-  const std::string old = Fixture("dorinfo1_remote.def");
+// The write-back changes only the lines of the values the session changed,
+// in the file's formats; every other line, its blanks and its line end come
+// back as the board wrote them: DOOR.SYS's conference list "1,2,3" (the
+// reader's item is "1"), an unpadded city and password, LF line ends.
+TEST(TextWriteBack, GivesTheBoardsLinesBackByteForByteButTheChangedOnes) {
+  const struct Case {
+    DropFileType type;
+    const char* fixture;
+    std::function<void(CallerRecord&)> change;
+    std::map<std::size_t, std::string> changed_lines;
+  } cases[] = {
+      {DropFileType::kDoorSys, "doorsys_remote.sys",
+       [](CallerRecord& c) {
+         c.minutes_left = 40;
+         c.printer = -1;
+         c.full_name = "John Public";  // re-cased at start-up
+       },
+       {{7, "Y"}, {10, "John Public"}, {18, " 2400 "}, {19, " 40 "}}},
+      {DropFileType::kDoorSys, "doorsys_local.sys",  // LF line ends, 32 lines
+       [](CallerRecord& c) {
+         c.minutes_left = 5;
+         c.page_bell = -1;
+         c.city = "Salem";
+       },
+       {{8, "Y"}, {11, Pad("Salem", 24)}, {18, " 300 "}, {19, " 5 "}}},
+      {DropFileType::kWildcat, "callinfo_remote.bbs",
+       [](CallerRecord& c) {
+         c.minutes_left = 33;
+         c.full_name = "Jane Roe";
+         c.security = 7;
+       },
+       {{1, "Jane Roe"}, {4, " 7 "}, {5, " 33 "}}},
+      {DropFileType::kRbbs, "dorinfo1_remote.def",
+       [](CallerRecord& c) {
+         c.minutes_left = 12;
+         c.city = "Salem, OR";
+       },
+       {{9, Pad("Salem, OR", 24)}, {12, " 12 "}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.fixture);
+    const std::string old = Fixture(k.fixture);
+    CallerRecord c;
+    c.data_bits = 8;
+    ReadDropFileBytes(k.type, old, c);
+    c.minutes_left = c.minutes_allowed;
+    k.change(c);
+    const auto out = DropFileBytesToWrite(k.type, old, c);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, WithLines(old, k.changed_lines));
+  }
+}
+
+TEST(TextWriteBack, ShortFilesGetTheirMissingLinesAndLongOnesKeepEveryLine) {
+  // A last line without its line end gets one before the lines added after it.
   CallerRecord c;
-  ReadDorInfo(old, c);
-  c.graphics = 0;  // the file's own graphics line goes back
-  c.minutes_left = 12;
-  const std::vector<std::string> expected = {
-      "GABBLE BOARD", "SYS", "OP", "COM1", "9600 BAUD,N,8,1", " 0 ", "ALICE", "SMITH",
-      Pad("Portland, OR", 24), " 1 ", " 30 ", " 12 ", "-1"};
-  EXPECT_EQ(WriteDorInfo(old, c), JoinCrLf(expected));
+  c.full_name = "Al";
+  const std::string out = WriteDoorSys("COM1:\n2400", c);
+  EXPECT_EQ(out.substr(0, 15), "COM1:\n2400\n 0 \n");
+  EXPECT_EQ(SplitLines(out).size(), 31u);
+  EXPECT_EQ(SplitLines(out)[9], "Al");
+  EXPECT_EQ(out.find('\r'), std::string::npos);
+
+  // CALLINFO.BBS of more than 39 lines: nothing of the board's is dropped,
+  // nor what follows its end-of-file mark.
+  std::string long_file = Fixture("callinfo_remote.bbs");
+  for (int n = 31; n <= 45; ++n) long_file += "LINE" + std::to_string(n) + "\r\n";
+  long_file += "\x1a";
+  ReadCallInfo(long_file, c);
+  EXPECT_EQ(WriteCallInfo(long_file, c), WithLines(long_file, {{5, " 0 "}}));
 }
 
 // A write-back with the record as read leaves every field a reader sees as

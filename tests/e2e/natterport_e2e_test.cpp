@@ -108,7 +108,28 @@ TEST_F(Natterport, ARemoteSessionFromMenuToGoodbye) {
   EXPECT_EQ(door_.WaitForExit(10s), 0) << door_.Output();
   EXPECT_NE(saw.find("6. Download Gabblebox"), std::string::npos);
   EXPECT_NE(saw.find(" Paging sysop, please wait."), std::string::npos);
-  EXPECT_EQ(ReadFile(dir_ + "/DOOR.SYS").substr(0, 5), "COM1:");
+  // The board's DOOR.SYS comes back as it wrote it but for the caller's
+  // name, re-cased at start-up (line 10), and the time left (18 and 19).
+  auto lines = [](const std::string& file) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < file.size();) {
+      const auto end = file.find("\r\n", at);
+      out.push_back(file.substr(at, end - at));
+      at = end == std::string::npos ? file.size() : end + 2;
+    }
+    return out;
+  };
+  std::string board = ReadFile(GABBLEBOX_SOURCE_DIR "/tests/doorio/fixtures/doorsys_remote.sys");
+  board.replace(0, 5, "COM1:");
+  const auto sent = lines(board), back = lines(ReadFile(dir_ + "/DOOR.SYS"));
+  ASSERT_EQ(back.size(), sent.size());
+  for (std::size_t n = 1; n <= sent.size(); ++n) {
+    if (n == 10) {
+      EXPECT_EQ(back[n - 1], "John Public");
+    } else if (n != 18 && n != 19) {
+      EXPECT_EQ(back[n - 1], sent[n - 1]) << "line " << n;
+    }
+  }
 
   const std::string log = Log();
   std::vector<std::string> in_order = {
