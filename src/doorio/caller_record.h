@@ -69,6 +69,10 @@ struct CallerRecord {
   // descriptor the door inherits; -1 when the drop file has none.
   int comm_type = -1;
   long comm_handle = -1;
+  // DOOR32.SYS's board software (line 4) and the caller's handle (line 7),
+  // for the sysop's checks; empty for the other drop files.
+  std::string board_software;
+  std::string handle;
 
   bool IsLocal() const { return baud_rate == 1; }
 };

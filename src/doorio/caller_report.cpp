@@ -98,6 +98,8 @@ std::string CallerReport(const DoorConfig& config, const CallerRecord& c) {
   number("caller_is_sysop", c.caller_is_sysop);
   number("comm_type", c.comm_type);
   number("comm_handle", static_cast<double>(c.comm_handle));
+  text("board_software", c.board_software);
+  text("handle", c.handle);
   return out;
 }
 

@@ -16,6 +16,7 @@ void ReadDoor32(std::string_view bytes, CallerRecord& caller) {
   caller.comm_type = ToInt16(ItemNumber(LineAt(lines, 1)));
   caller.comm_handle = ToInt32(ItemNumber(LineAt(lines, 2)));
   caller.baud_rate = ToInt32(ItemNumber(LineAt(lines, 3)));
+  caller.board_software = TrimBlanksAndNuls(LineAt(lines, 4));
   if (caller.comm_type == kCommLocal) {
     caller.baud_rate = 1;
   } else if (caller.baud_rate <= 1) {
@@ -25,7 +26,8 @@ void ReadDoor32(std::string_view bytes, CallerRecord& caller) {
   caller.port_number = 0;
   caller.user_record = ToReal32(ItemNumber(LineAt(lines, 5)));
   caller.full_name = TrimBlanksAndNuls(LineAt(lines, 6));
-  if (caller.full_name.empty()) caller.full_name = TrimBlanksAndNuls(LineAt(lines, 7));  // the handle
+  caller.handle = TrimBlanksAndNuls(LineAt(lines, 7));
+  if (caller.full_name.empty()) caller.full_name = caller.handle;
   SplitFullName(caller, "");
   caller.security = ToInt32(ItemNumber(LineAt(lines, 8)));
   caller.minutes_allowed = ToReal32(ItemNumber(LineAt(lines, 9)));
@@ -34,7 +36,9 @@ void ReadDoor32(std::string_view bytes, CallerRecord& caller) {
   caller.graphics = emulation == 2 ? 2 : (emulation >= 1 ? 1 : 0);
   caller.node = ToReal32(ItemNumber(LineAt(lines, 11)));
   caller.data_bits = 8;
-  caller.page_bell = 0;
+  // The file has no page-bell field: the bell is on, so that a page is heard
+  // on the node (the sysop turns it off with F4), as a local log-on starts.
+  caller.page_bell = -1;
   caller.caller_alarm = 0;
 }
 

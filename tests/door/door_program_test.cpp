@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "door/program_fixture.h"
+#include "doorio/dropfile_door32.h"
 #include "doorio/sysop_keys.h"
 #include "platform/files.h"
 
@@ -258,6 +259,18 @@ TEST(DoorPaging, ReasonDotsHoldAndArrivalThenTheChat) {
   EXPECT_NE(Plain(sent).find("Sam Sysop"), std::string::npos);
   EXPECT_NE(Plain(sent).find("The Night Owl"), std::string::npos);
   EXPECT_NE(Plain(sent).find("John Doe"), std::string::npos);
+}
+
+// DOOR32.SYS has no page-bell field: the node rings for the page.
+TEST(DoorPaging, ANodeStartedFromDoor32SysRingsForThePage) {
+  ProgramFixture f;
+  f.door.caller.page_bell = 0;
+  doorio::ReadDoor32("2\n0\n115200\nTestBoard 1.0\n17\nJohn Doe\njd\n30\n546\n1\n2\n", f.door.caller);
+  f.CallerTypes(1, "1");
+  f.CallerTypes(2, "need help\r");
+  EXPECT_EQ(f.Run(), "closed");
+  EXPECT_EQ(f.screen.BellCount(), 10u + 1u);
+  EXPECT_NE(f.Sent().find(" The sysop has arrived."), std::string::npos);
 }
 
 TEST(DoorPaging, ASysopKeyDuringTheDotsAnswersAtOnce) {

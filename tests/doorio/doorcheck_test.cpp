@@ -105,7 +105,9 @@ TEST_F(DoorCheckTest, PrintsEveryFieldInOrderWithThePasswordHidden) {
             "sysop_exit: 0\n"
             "caller_is_sysop: 0\n"
             "comm_type: -1\n"
-            "comm_handle: -1\n");
+            "comm_handle: -1\n"
+            "board_software: \n"
+            "handle: \n");
   EXPECT_EQ(run.out.find("SECRET"), std::string::npos);
   EXPECT_EQ(run.err, "");
 }
@@ -131,12 +133,18 @@ TEST_F(DoorCheckTest, Door32SysForLocalSerialAndTelnetCallers) {
       {"door32.sys", "2\n7\n115200\nSomeBBS 1.0\n42\nAnn Caller\nannie\n50\n546\n1\n3\n",
        {"dropfile_type: DOOR32\n", "comm_type: 2\n", "comm_handle: 7\n", "baud_rate: 115200\n",
         "full_name: Ann Caller\n", "last_name: Caller\n", "security: 50\n", "minutes_allowed: 546\n",
-        "graphics: 1\n", "node: 3\n", "user_record: 42\n"}},
+        "graphics: 1\n", "node: 3\n", "user_record: 42\n", "board_software: SomeBBS 1.0\n", "handle: annie\n",
+        "page_bell: -1\n", "caller_alarm: 0\n"}},
       {"DOOR32.SYS", "1\r\n5\r\n0\r\nX\r\n1\r\nBob\r\nbob\r\n10\r\n30\r\n2\r\n1\r\n",
-       {"comm_type: 1\n", "comm_handle: 5\n", "baud_rate: 38400\n", "graphics: 2\n", "full_name: Bob\n"}},
+       {"comm_type: 1\n", "comm_handle: 5\n", "baud_rate: 38400\n", "graphics: 2\n", "full_name: Bob\n",
+        "board_software: X\n", "handle: bob\n"}},
       {"Door32.Sys", "0\n0\n0\nX\n1\nSysop Here\nsysop\n255\n60\n4\n1\n",
        {"comm_type: 0\n", "baud_rate: 1\n", "graphics: 1\n", "first_name: Sysop\n"}},
-      {"door32.sys", "2\n", {"comm_type: 2\n", "comm_handle: 0\n", "full_name: \n", "graphics: 0\n"}},  // short
+      {"door32.sys", "2\n",
+       {"comm_type: 2\n", "comm_handle: 0\n", "full_name: \n", "graphics: 0\n", "handle: \n", "page_bell: -1\n"}},  // short
+      // A real name left out: the handle stands for it.
+      {"door32.sys", "2\n7\n0\nBoard\n1\n\nnightowl\n10\n30\n1\n2\n",
+       {"full_name: nightowl\n", "handle: nightowl\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
