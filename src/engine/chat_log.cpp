@@ -4,17 +4,44 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/failure.h"
+#include "platform/files.h"
+
 namespace gabblebox::engine {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Copies the whole log to `old_path`, replacing the copy kept last time, in
+// one step (a half-written copy never stands in for the old one). False when
+// the copy cannot be made.
+bool KeepOldGeneration(const std::string& path, const std::string& old_path) {
+  const auto bytes = platform::ReadWholeFile(path);
+  if (!bytes) return false;
+  try {
+    platform::WriteFileAtomically(old_path, *bytes);
+  } catch (const platform::Failure&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+std::string OldLogPath(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const auto dot = path.rfind('.');
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (has_extension ? path.substr(0, dot) : path) + ".old";
+}
+
 ChatLog::ChatLog(const std::string& path, double limit) : file_(path) {
-  const platform::AppendFile::Lock lock(file_);
+  platform::AppendFile::Lock lock(file_);
   std::uint64_t size = file_.Size();
-  if (size > 0 && static_cast<double>(size) >= limit) {
+  // At the limit the full log is kept as the one older generation before it
+  // is begun afresh; should the copy fail, the log goes on growing rather
+  // than lose the sysop's history.
+  if (size > 0 && static_cast<double>(size) >= limit && KeepOldGeneration(path, OldLogPath(path))) {
     file_.Truncate();
     size = 0;
   }

@@ -16,10 +16,11 @@ namespace gabblebox::engine {
 class ChatLog {
  public:
   // Opens the log at `path`, creating it. A log whose size has reached
-  // `limit` bytes is begun afresh (emptied in place, under a lock, so that a
-  // node appending to it at that moment keeps writing into the same file);
-  // a new or empty log gets the three header lines. Failure when the log
-  // cannot be opened for appending.
+  // `limit` bytes is copied whole to OldLogPath (replacing the copy made the
+  // time before) and begun afresh: emptied in place, under a lock, so that a
+  // node appending to it at that moment waits and then keeps writing into the
+  // same file. A new or empty log gets the three header lines. Failure when
+  // the log cannot be opened for appending.
   ChatLog(const std::string& path, double limit);
 
   // One entry of one or more lines, each ended by CR LF.
@@ -31,6 +32,10 @@ class ChatLog {
  private:
   platform::AppendFile file_;
 };
+
+// Where the log's previous generation is kept: chatlog.txt's is chatlog.old,
+// beside it.
+std::string OldLogPath(const std::string& path);
 
 // The numeric value of a setting's text, as the configuration lines are
 // read: leading blanks, then a number; 0 when the text does not start with one.

@@ -18,6 +18,11 @@ Failure ErrnoFailure(const char* what, const std::string& path) {
   return Failure(std::string(what) + " " + path + ": " + std::strerror(errno));
 }
 
+void TakeLock(int fd, int operation) {
+  while (::flock(fd, operation) != 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 AppendFile::AppendFile(const std::string& path) : path_(path) {
@@ -37,13 +42,14 @@ AppendFile::~AppendFile() {
 }
 
 AppendFile::AppendFile(AppendFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), locked_(std::exchange(other.locked_, false)) {}
 
 AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
+    locked_ = std::exchange(other.locked_, false);
   }
   return *this;
 }
@@ -60,10 +66,14 @@ void AppendFile::Truncate() {
 
 void AppendFile::Append(std::string_view bytes) {
   if (bytes.empty()) return;
+  if (!locked_) TakeLock(fd_, LOCK_SH);
   ssize_t n;
   do {
     n = ::write(fd_, bytes.data(), bytes.size());
   } while (n < 0 && errno == EINTR);
+  const int saved_errno = errno;
+  if (!locked_) ::flock(fd_, LOCK_UN);
+  errno = saved_errno;
   if (n < 0) throw ErrnoFailure("cannot write to", path_);
   if (static_cast<std::size_t>(n) != bytes.size()) {
     errno = ENOSPC;
@@ -71,11 +81,14 @@ void AppendFile::Append(std::string_view bytes) {
   }
 }
 
-AppendFile::Lock::Lock(const AppendFile& file) : fd_(file.fd_) {
-  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-  }
+AppendFile::Lock::Lock(AppendFile& file) : file_(file) {
+  TakeLock(file_.fd_, LOCK_EX);
+  file_.locked_ = true;
 }
 
-AppendFile::Lock::~Lock() { ::flock(fd_, LOCK_UN); }
+AppendFile::Lock::~Lock() {
+  file_.locked_ = false;
+  ::flock(file_.fd_, LOCK_UN);
+}
 
 }  // namespace gabblebox::platform

@@ -3,7 +3,10 @@
 // nodes running side by side): every Append is one write() to a descriptor
 // opened with O_APPEND, so the kernel puts each one whole at the end of the
 // file, never inside another process's, and nothing written waits in a
-// buffer of ours when the process is killed.
+// buffer of ours when the process is killed. An Append holds a shared lock
+// on the file for its write, so it waits while another process holds the
+// exclusive Lock (keeping a copy of the file and emptying it, say) and lands
+// after that step, never inside it.
 
 #include <cstdint>
 #include <string>
@@ -31,20 +34,22 @@ class AppendFile {
 
   // An exclusive lock on the file for as long as the object lives, so that
   // the look at the size and what follows it are one step across processes.
+  // Appends through the locked object itself go straight on.
   class Lock {
    public:
-    explicit Lock(const AppendFile& file);
+    explicit Lock(AppendFile& file);
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
    private:
-    int fd_;
+    AppendFile& file_;
   };
 
  private:
   std::string path_;
   int fd_ = -1;
+  bool locked_ = false;  // this object holds the exclusive Lock
 };
 
 }  // namespace gabblebox::platform

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "platform/files.h"
+
 #include "temp_dir.h"
 
 namespace gabblebox::engine {
@@ -35,7 +39,32 @@ TEST(ChatLog, ALogThatHasReachedItsLimitIsBegunAfresh) {
     dir.Write("chatlog.txt", std::string(c.size, 'x'));
     ChatLog log(dir.path() + "/chatlog.txt", c.limit);
     EXPECT_EQ(dir.Read("chatlog.txt"), c.afresh ? kHeader : std::string(c.size, 'x'));
+    // The full log is kept as chatlog.old before it is begun afresh.
+    EXPECT_EQ(platform::PathExists(dir.path() + "/chatlog.old"), c.afresh);
+    if (c.afresh) {
+      EXPECT_EQ(dir.Read("chatlog.old"), std::string(c.size, 'x'));
+    }
   }
+}
+
+TEST(ChatLog, OneOlderGenerationIsKeptAndAFailedCopyLosesNothing) {
+  gabblebox::testing::TempDir dir;
+  const std::string path = dir.path() + "/chatlog.txt";
+  dir.Write("chatlog.txt", "first generation\r\n");
+  { ChatLog log(path, 10); log.Append("second generation"); }
+  { ChatLog log(path, 10); }
+  EXPECT_EQ(dir.Read("chatlog.old"), kHeader + "second generation\r\n");
+  EXPECT_EQ(dir.Read("chatlog.txt"), kHeader);
+
+  // chatlog.old cannot be replaced (a directory stands there): the log is
+  // appended to past its limit rather than emptied.
+  gabblebox::testing::TempDir other;
+  ::mkdir((other.path() + "/chatlog.old").c_str(), 0755);
+  other.Write("chatlog.txt", "history\r\n");
+  { ChatLog log(other.path() + "/chatlog.txt", 1); log.Append("more"); }
+  EXPECT_EQ(other.Read("chatlog.txt"), "history\r\nmore\r\n");
+  EXPECT_EQ(OldLogPath("/a.b/chatlog.txt"), "/a.b/chatlog.old");
+  EXPECT_EQ(OldLogPath("/a.b/chatlog"), "/a.b/chatlog.old");
 }
 
 TEST(ChatLog, SettingsTextsAsNumbers) {
