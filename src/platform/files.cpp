@@ -109,14 +109,18 @@ std::string CannotReadText(const std::string& path, int error) {
   return "cannot read " + name + " in " + directory + ": " + std::strerror(error);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode, ExistingMode existing) {
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) throw Failure(ErrnoText("cannot create a temporary file for", path));
-  // Keep the permissions of the file being replaced, so a board's drop file
-  // stays readable by the board.
   struct stat st {};
-  ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  const bool replacing = ::stat(path.c_str(), &st) == 0;
+  if (replacing) {
+    // Keep the owner: only root may give a file away, and for anyone else
+    // the file simply stays the writer's, as a file it creates would be.
+    [[maybe_unused]] const int kept = ::fchown(fd, st.st_uid, st.st_gid);
+  }
+  ::fchmod(fd, replacing && existing == ExistingMode::kKeep ? (st.st_mode & 07777) : (mode & 07777));
 
   int error = 0;  // errno of the first step that failed
   std::size_t done = 0;

@@ -29,10 +29,18 @@ std::string FileInAnyCase(const std::string& path);
 // made absolute, so that a board's log says where) and strerror(`error`).
 std::string CannotReadText(const std::string& path, int error);
 
+// Whether a file being replaced keeps its own permissions or takes the
+// ones given.
+enum class ExistingMode { kKeep, kReplace };
+
 // Replaces the file's contents so that a reader sees either the old or the
 // new file, never a part: the bytes go to a temporary file in the same
-// directory, are flushed to disk and renamed over the path. On failure the
-// original is left as it was and Failure is thrown.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// directory, are flushed to disk and renamed over the path. A new file gets
+// `mode`; a file being replaced keeps its owner (when the writer may give it)
+// and, unless told otherwise, its permissions, so a board's drop file stays
+// readable by the board. On failure the original is left as it was and
+// Failure is thrown.
+void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644,
+                         ExistingMode existing = ExistingMode::kKeep);
 
 }  // namespace gabblebox::platform

@@ -48,6 +48,18 @@ TEST_F(Files, AtomicWriteReplacesContentsAndKeepsMode) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST_F(Files, AtomicWriteGivesANewFileItsModeAndReplacesOneWhenTold) {
+  const std::string path = dir_ + "/names.dat";
+  struct stat st {};
+  WriteFileAtomically(path, "secret", 0600);
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  WriteFileAtomically(path, "secret", 0600, ExistingMode::kReplace);
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(Files, FailedWriteLeavesNothingBehind) {
   EXPECT_THROW(WriteFileAtomically(dir_ + "/missing/DOOR.SYS", "x"), Failure);
   EXPECT_FALSE(PathExists(dir_ + "/missing"));
