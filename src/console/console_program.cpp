@@ -71,6 +71,8 @@ bool ConsoleProgram::StartConsole() {
   conversation_setup = engine::LoadTypingFiles(data_dir);
   conversation_setup.profile = engine::MakeConsoleTypingProfile(engine::ReadTypingSettings(data_dir));
   conversation_setup.emergency_password = settings.emergency_password;
+  conversation_setup.names =
+      engine::MakeReplyNames(settings.caller_name, settings.board_name, settings.sysop_first_name);
   conversation_setup.flavour = engine::EngineFlavour::Console();
 
   // Step 5.

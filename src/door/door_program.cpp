@@ -88,6 +88,8 @@ void DoorProgram::StartUp() {
   // Step 10: the typing settings (and the neighbouring keys the typos take).
   conversation_setup = engine::LoadTypingFiles(place.directory);
   conversation_setup.emergency_password = settings.emergency_password;
+  conversation_setup.names =
+      engine::MakeReplyNames(door.caller.first_name, door.config.board_name, door.config.sysop_first_name);
   conversation_setup.flavour = engine::EngineFlavour::Door();
 
   // Step 11: the chat log, begun afresh at its limit.

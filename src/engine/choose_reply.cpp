@@ -106,10 +106,7 @@ bool LeftPart(EngineContext& ctx, const CallerLine& line) {
   if (!e) return false;
   const LeftPartEntry& entry = ctx.base.LeftPart()[*e];
   const Alternative& alt = entry.alternatives[static_cast<std::size_t>(ctx.random.Whole(3) - 1)];
-  std::string rest = line.normalised.substr(entry.key.text.size());
-  for (char& c : rest) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  const std::string rest = EchoedRest(line.normalised, entry.key.text.size(), ctx.base);
   std::string reply = FillRest(alt.reply.text, rest, ctx.random);
   std::string answer = FillRest(alt.answer_reply.text, rest, ctx.random);
   Deliver(ctx, std::move(reply), Step::kLeftPart, entry.key.line,

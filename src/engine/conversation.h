@@ -21,6 +21,7 @@
 #include "engine/choose_reply.h"
 #include "engine/engine_flavour.h"
 #include "engine/neighbour_keys.h"
+#include "engine/reply_codes.h"
 #include "engine/typing_profile.h"
 
 namespace gabblebox::engine {
@@ -32,6 +33,7 @@ struct ConversationSetup {
   TypingProfile profile;
   NeighbourKeys keys;
   std::string emergency_password;  // replaces "|" in replies
+  ReplyNames names;                // for {CALLER}, {BOARD} and {SYSOP} in replies
   EngineFlavour flavour;
 };
 

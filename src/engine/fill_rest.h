@@ -10,6 +10,20 @@ class Random;
 
 namespace gabblebox::engine {
 
+class ResponseBase;
+
+// The rest of a normalised line after a LEFTPART key of `key_size`
+// characters, in small letters, as it fills "_". With a PERSON: section the
+// persons are turned round first, in one pass from left to right: at each
+// whole word of the rest the entry with the most words that matches there
+// is replaced and reading goes on after those words, so a replacement is
+// never turned again (MY to YOUR and YOUR to MY swap; they do not undo each
+// other). A piece of a word that the key ended inside is not a word of its
+// own and is left as it is. Replacements are put in small letters like the
+// rest, except that the pronoun I (alone or before an apostrophe, I'M) keeps
+// its capital. Without the section the rest is exactly the line's own.
+std::string EchoedRest(std::string_view normalised, std::size_t key_size, const ResponseBase& base);
+
 // The template with every "_" replaced by the tidied rest (one leading
 // blank dropped, first letter capitalised, "Nothing!" when empty, every
 // "ASDF" scrambled). A template without "_" comes back unchanged.

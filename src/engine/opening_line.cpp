@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/reply_codes.h"
 #include "engine/section_labels.h"
 #include "engine/session_display.h"
 
@@ -36,7 +37,7 @@ std::string AsReplyText(std::string_view typed) {
   for (char c : typed) {
     if (c != '|' && c != '~' && c != '@') text += c;
   }
-  return text;
+  return WithoutReplyCodes(text);
 }
 
 std::string DottedLine(std::size_t length, std::initializer_list<std::size_t> dots) {

@@ -25,7 +25,8 @@ std::string ChooseOpeningLine(const ResponseBase& base, EngineState& state, plat
 
 // The caller's own text inside a reply the engine types: without the
 // characters the typing acts on ("|" shows the emergency password, "~" hangs
-// up, "@" counts towards the admission).
+// up, "@" counts towards the admission), and never read for the codes of
+// names ("{CALLER}" is typed as the caller wrote it).
 std::string AsReplyText(std::string_view typed);
 
 // A row of blanks with the small dot (250) at the given positions, 1-based:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "engine/reply_codes.h"
 #include "engine/response_base_error.h"
 #include "platform/files.h"
 #include "platform/printable_text.h"
@@ -23,9 +24,9 @@ constexpr std::array<int, kSectionCount> kItemsPerEntry = {
 };
 
 // A trailing partial entry, which the engine does not count.
-Problem PartialEntry(int s, const Item& first, std::size_t have, std::size_t want) {
+Problem PartialEntry(const Item& first, std::string_view label, std::size_t have, std::size_t want) {
   return {first.line,
-          "section " + QuotedLabel(s) + " ends with a partial entry (" + std::to_string(have) + " of " +
+          "section \"" + std::string(label) + "\" ends with a partial entry (" + std::to_string(have) + " of " +
               std::to_string(want) + " items)",
           false};
 }
@@ -73,6 +74,31 @@ const Problem* ResponseBase::FirstFatalProblem() const {
   return nullptr;
 }
 
+// Reads one section's items from `reader` (just after its label) up to its
+// "-end-" into `items`. False when the section has no "-end-": the file ends,
+// or a label comes first (reading on would take the next section's entries
+// as this one's).
+bool ResponseBase::ReadSection(ItemReader& reader, const std::string& label, int label_line,
+                               std::vector<Item>& items) {
+  Item item;
+  while (reader.Next(item)) {
+    if (item.text == kEnd) return true;
+    const auto next = LabelNumber(item.text);
+    if (next || IsPersonLabel(item.text)) {
+      const std::string next_label = next ? QuotedLabel(*next) : "\"" + std::string(kPersonLabel) + "\"";
+      problems_.push_back({label_line, "section " + label + " has no \"-end-\" before " + next_label});
+      return false;
+    }
+    if (item.text.size() > kMaxItem) {
+      problems_.push_back({item.line, "item of " + std::to_string(item.text.size()) + " characters is longer than " +
+                                          std::to_string(kMaxItem)});
+    }
+    items.push_back(item);
+  }
+  problems_.push_back({label_line, "section " + label + " has no \"-end-\""});
+  return false;
+}
+
 void ResponseBase::ParseSections(const SectionStarts& starts) {
   const std::string_view dat = *bytes_;
   // Line numbers of every start and of the label line before it, in one pass.
@@ -83,35 +109,60 @@ void ResponseBase::ParseSections(const SectionStarts& starts) {
     offsets.push_back(start > 0 ? start - 1 : 0);
   }
   const std::vector<int> lines = LinesAt(dat, offsets);
+  // Where each section's reading stopped: the byte and line after its "-end-".
+  struct Stop {
+    std::size_t at = 0;
+    int line = 1;
+  };
+  std::array<std::optional<Stop>, kSectionCount> stops;
   for (int s = 0; s < kSectionCount; ++s) {
     if (!starts[s]) continue;
     const std::size_t start = std::min(*starts[s], dat.size());
     label_line_[s] = lines[2 * s + 1];
     ItemReader reader(dat, start, lines[2 * s]);
+    if (ReadSection(reader, QuotedLabel(s), label_line_[s], items_[s])) stops[s] = Stop{reader.position(), reader.line()};
+  }
+
+  // PERSON: is the first "PERSON:" item after WORDEQUALS:'s "-end-"; the
+  // text between them is ignored like the text between two sections.
+  const std::string person = "\"" + std::string(kPersonLabel) + "\"";
+  if (stops[kWordEquals]) {
+    ItemReader reader(dat, stops[kWordEquals]->at, stops[kWordEquals]->line);
     Item item;
-    bool ended = false;
     while (reader.Next(item)) {
-      if (item.text == kEnd) {
-        ended = true;
-        break;
+      if (!IsPersonLabel(item.text)) continue;
+      if (!person_label_line_) {
+        person_label_line_ = item.line;
+        if (!ReadSection(reader, person, item.line, person_items_)) break;
+      } else {
+        problems_.push_back({item.line, "label " + person + " repeated (first at line " +
+                                            std::to_string(*person_label_line_) + "); this one is not read",
+                             false});
       }
-      // A label inside a section: its "-end-" is missing, and reading on
-      // would take the next section's entries as this one's.
-      if (const auto next = LabelNumber(item.text)) {
-        problems_.push_back(
-            {label_line_[s], "section " + QuotedLabel(s) + " has no \"-end-\" before " + QuotedLabel(*next)});
-        ended = true;
-        break;
-      }
-      if (item.text.size() > kMaxItem) {
-        problems_.push_back({item.line, "item of " + std::to_string(item.text.size()) +
-                                            " characters is longer than " + std::to_string(kMaxItem)});
-      }
-      items_[s].push_back(item);
     }
-    if (!ended) {
-      problems_.push_back({label_line_[s], "section " + QuotedLabel(s) + " has no \"-end-\""});
+  }
+  // A "PERSON:" label anywhere else stands in ignored text: say so.
+  std::vector<int> order;
+  for (int s = 0; s < kSectionCount; ++s) {
+    if (starts[s]) order.push_back(s);
+  }
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return *starts[a] < *starts[b]; });
+  Stop gap;  // the text before the first label, then after each "-end-"
+  for (const int s : order) {
+    const std::size_t label_end = std::min(*starts[s], dat.size());
+    if (gap.at < label_end) {
+      ItemReader reader(dat, gap.at, gap.line);
+      Item item;
+      while (reader.Next(item) && item.next < label_end) {
+        if (IsPersonLabel(item.text)) {
+          problems_.push_back({item.line, "label " + person + " is read only after " + QuotedLabel(kWordEquals) +
+                                              "'s \"-end-\"; this one is not read",
+                               false});
+        }
+      }
     }
+    if (!stops[s]) break;  // no "-end-": where the next gap begins is unknown
+    gap = *stops[s];
   }
 }
 
@@ -139,7 +190,7 @@ int ResponseBase::SectionEntries(int section) const {
 
 void ResponseBase::BuildTables() {
   auto partial = [&](int s, const Item& first, std::size_t have, std::size_t want) {
-    problems_.push_back(PartialEntry(s, first, have, want));
+    problems_.push_back(PartialEntry(first, kSectionLabels[s], have, want));
   };
 
   for (int s = 0; s < kSectionCount; ++s) {
@@ -239,6 +290,21 @@ void ResponseBase::BuildTables() {
       word_equals_[items[i].text].push_back(static_cast<std::int32_t>(word_equals_entries_.size() - 1));
     }
   }
+  BuildPersonTable();
+  // A misspelt code for a name would be typed to the caller as it stands.
+  auto check_codes = [&](std::span<const Item> items) {
+    for (const Item& item : items) {
+      if (item.text.find('{') == std::string_view::npos) continue;
+      for (const std::string& code : UnknownReplyCodes(item.text)) {
+        problems_.push_back({item.line,
+                             "\"" + platform::PrintableText(code) +
+                                 "\" is no reply code ({CALLER}, {BOARD}, {SYSOP}, {DAYPART}): it is typed as it stands",
+                             false});
+      }
+    }
+  };
+  for (int s = 0; s < kSectionCount; ++s) check_codes(items_[s]);
+  check_codes(person_items_);
   {
     const auto& items = items_[kContractions];
     for (std::size_t i = 0; i + 3 <= items.size(); i += 3) {
@@ -247,6 +313,47 @@ void ResponseBase::BuildTables() {
           static_cast<std::int32_t>(contraction_replacements_.size() - 1));
     }
   }
+}
+
+// PERSON: pairs of (words, replacement). The words are what the caller's
+// line holds after normalising: capitals A to Z, one blank between words.
+void ResponseBase::BuildPersonTable() {
+  const auto& items = person_items_;
+  if (items.size() % 2 != 0) problems_.push_back(PartialEntry(items.back(), kPersonLabel, 1, 2));
+  for (std::size_t i = 0; i + 2 <= items.size(); i += 2) {
+    const Item& words = items[i];
+    bool plain = !words.text.empty() && words.text.front() != ' ' && words.text.back() != ' ';
+    int count = 1;
+    for (std::size_t k = 0; plain && k < words.text.size(); ++k) {
+      const char c = words.text[k];
+      if (c == ' ') {
+        ++count;
+        plain = words.text[k - 1] != ' ';
+      } else {
+        plain = c >= 'A' && c <= 'Z';
+      }
+    }
+    if (!plain) {
+      problems_.push_back({words.line, "PERSON: \"" + platform::PrintableText(words.text) +
+                                           "\" never matches: write the words in capitals A to Z, one blank apart",
+                           false});
+      continue;
+    }
+    const auto [it, added] = person_.emplace(words.text, PersonEntry{items[i + 1].text, words.line});
+    if (!added) {
+      problems_.push_back({words.line, "PERSON: \"" + std::string(words.text) + "\" repeated (first at line " +
+                                           std::to_string(it->second.line) + "); the first is used",
+                           false});
+      continue;
+    }
+    person_key_words_ = std::max(person_key_words_, count);
+  }
+}
+
+std::optional<std::string_view> ResponseBase::PersonReplacement(std::string_view words) const {
+  const auto it = person_.find(words);
+  if (it == person_.end()) return std::nullopt;
+  return it->second.replacement;
 }
 
 // QUESTIONS: a count n, the question, then n pairs. Sets the question count
@@ -263,7 +370,7 @@ void ResponseBase::ScanQuestions() {
     const long n = std::max(0L, ItemNumber(count.text));
     const std::size_t want = 2 + 2 * static_cast<std::size_t>(n);
     if (left < want) {
-      problems_.push_back(PartialEntry(kQuestions, items[i], left, want));
+      problems_.push_back(PartialEntry(items[i], kSectionLabels[kQuestions], left, want));
       break;
     }
     QuestionEntry q{items[i], items[i + 1], {}};

@@ -6,6 +6,11 @@
 //
 // To read a section as the file has it (FORGOT, WORDBUSY, ADMIT, ...),
 // Section(s) gives its items up to, not including, "-end-".
+//
+// After the 26 sections the base may hold PERSON:, pairs of (words,
+// replacement) that turn the persons of an echoed rest round. It is the
+// first "PERSON:" item after WORDEQUALS:'s "-end-" (talk.loc does not index
+// it), so bases and indexes written without it read as before.
 
 #include <array>
 #include <cstdint>
@@ -123,11 +128,22 @@ class ResponseBase {
                                               std::int32_t after) const;
   std::string_view ContractionReplacement(std::int32_t entry) const;
 
+  // PERSON:, the optional section after WORDEQUALS: (see kPersonLabel).
+  bool HasPersonSection() const { return person_label_line_.has_value(); }
+  std::span<const Item> PersonSection() const { return person_items_; }
+  int PersonEntries() const { return static_cast<int>(person_items_.size() / 2); }
+  // The replacement of the first entry whose words are exactly `words`.
+  std::optional<std::string_view> PersonReplacement(std::string_view words) const;
+  // The most words of any entry's key (0 without entries).
+  int PersonKeyWords() const { return person_key_words_; }
+
  private:
   ResponseBase() = default;
   void ParseSections(const SectionStarts& starts);
   void BuildTables();
   void ScanQuestions();
+  void BuildPersonTable();
+  bool ReadSection(ItemReader& reader, const std::string& label, int label_line, std::vector<Item>& items);
 
   std::unique_ptr<const std::string> bytes_;
   std::array<std::vector<Item>, kSectionCount> items_;
@@ -157,6 +173,15 @@ class ResponseBase {
   std::unordered_map<std::pair<std::string_view, std::string_view>, std::vector<std::int32_t>, PairHash>
       contractions_;
   std::vector<std::string_view> contraction_replacements_;
+
+  std::optional<int> person_label_line_;
+  std::vector<Item> person_items_;
+  struct PersonEntry {
+    std::string_view replacement;
+    int line = 0;
+  };
+  std::unordered_map<std::string_view, PersonEntry> person_;
+  int person_key_words_ = 0;
 };
 
 }  // namespace gabblebox::engine

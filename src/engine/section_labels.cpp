@@ -17,6 +17,15 @@ std::optional<int> LabelNumber(std::string_view item) {
   return std::nullopt;
 }
 
+bool IsPersonLabel(std::string_view item) {
+  if (item.size() != kPersonLabel.size()) return false;
+  for (std::size_t i = 0; i < item.size(); ++i) {
+    const char c = item[i];
+    if (((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c) != kPersonLabel[i]) return false;
+  }
+  return true;
+}
+
 std::string QuotedLabel(int section) { return "\"" + std::string(kSectionLabels[section]) + "\""; }
 
 }  // namespace gabblebox::engine

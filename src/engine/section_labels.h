@@ -27,6 +27,13 @@ inline constexpr std::array<std::string_view, kSectionCount> kSectionLabels = {
 // The section whose label the item is, in any letter case.
 std::optional<int> LabelNumber(std::string_view item);
 
+// The optional section after the 26: words turned round in an echoed rest
+// ("MY" to "YOUR"). talk.loc does not index it: it is found by reading on
+// after WORDEQUALS:'s "-end-", so an index and a base written without it
+// keep working.
+inline constexpr std::string_view kPersonLabel = "PERSON:";
+bool IsPersonLabel(std::string_view item);
+
 // The section's label in double quotes, as problem messages name it.
 std::string QuotedLabel(int section);
 

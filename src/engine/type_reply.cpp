@@ -54,17 +54,22 @@ TypeResult Conversation::TypeMarked(std::string reply, bool busy, ReplyFrame& fr
     }
   }
 
-  // "|" is the emergency password. Its characters are typed as they are
-  // (never read as markers) and reach the chat log as "*".
+  // The codes for names and the time of day, then "|", the emergency
+  // password. The characters put in are typed as they are (never read as
+  // markers); the password's reach the chat log as "*".
+  std::vector<bool> named;
+  const std::string coded = SubstituteReplyCodes(reply, setup_.names, clock_.Now(), &named);
   std::string text;
-  std::vector<bool> secret;
-  for (const char c : reply) {
-    if (c == '|') {
+  std::vector<bool> secret, literal;
+  for (std::size_t k = 0; k < coded.size(); ++k) {
+    if (coded[k] == '|' && !named[k]) {
       text += setup_.emergency_password;
       secret.resize(text.size(), true);
+      literal.resize(text.size(), true);
     } else {
-      text += c;
+      text += coded[k];
       secret.push_back(false);
+      literal.push_back(named[k]);
     }
   }
   st.reply = text;
@@ -99,7 +104,7 @@ TypeResult Conversation::TypeMarked(std::string reply, bool busy, ReplyFrame& fr
     char c = text[i];
     p.char_delay = p.char_base;
     if (IsSentenceEnd(c) && (i + 1 >= text.size() || !IsSentenceEnd(text[i + 1]))) p.char_delay *= 5;
-    if (!secret[i]) {
+    if (!literal[i]) {
       if (c == ';') c = text[i] = ',';
       if (c == '~') {
         SetHangUp(EndCause::kHangUpMarker);

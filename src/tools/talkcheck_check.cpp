@@ -56,6 +56,10 @@ int RunCheck(const TalkcheckOptions& options, std::ostream& out) {
   for (int s = 0; s < kSectionCount; ++s) {
     if (starts[s]) entries += base->SectionEntries(s);
   }
+  if (base->HasPersonSection()) {
+    ++sections;
+    entries += base->PersonEntries();
+  }
   for (const Problem& p : problems) out << "talk.dat:" << p.line << ": " << p.message << "\n";
   const std::string counts = std::to_string(sections) + " sections, " + std::to_string(entries) + " entries";
   if (problems.empty()) {

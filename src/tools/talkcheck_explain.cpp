@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "engine/choose_reply.h"
+#include "engine/reply_codes.h"
 #include "engine/response_base.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -20,7 +21,8 @@ using namespace gabblebox::engine;
 
 class ExplainDelivery final : public ReplyDelivery {
  public:
-  ExplainDelivery(std::ostream& out, std::string dir) : out_(out), dir_(std::move(dir)) {}
+  ExplainDelivery(std::ostream& out, std::string dir, engine::ReplyNames names, platform::WallTime time)
+      : out_(out), dir_(std::move(dir)), names_(std::move(names)), time_(time) {}
   void Attach(EngineContext& ctx) { ctx_ = &ctx; }
 
   // Typed at once: the repeat check, then the row.
@@ -28,6 +30,8 @@ class ExplainDelivery final : public ReplyDelivery {
     std::string text = chosen.text;
     ComputerRepeat(*ctx_, text);
     out_ << "step: " << StepName(chosen.step) << " line: " << chosen.line << "\n";
+    // The codes for names as typing puts them in; the markers stay.
+    text = SubstituteReplyCodes(text, names_, time_);
     out_ << "reply: " << text << "\n";
     std::string upper = text;
     for (char& c : upper) {
@@ -45,6 +49,8 @@ class ExplainDelivery final : public ReplyDelivery {
  private:
   std::ostream& out_;
   std::string dir_;
+  engine::ReplyNames names_;
+  platform::WallTime time_;
   EngineContext* ctx_ = nullptr;
 };
 
@@ -61,7 +67,12 @@ int RunExplain(const TalkcheckOptions& options, std::istream& in, std::ostream& 
   platform::SystemClock clock;
   platform::Random random = options.seed ? platform::Random(*options.seed) : platform::Random::FromTimeOfDay(clock);
   EngineState state(*base);
-  ExplainDelivery delivery(out, options.dir);
+  platform::WallTime time = clock.Now();
+  if (options.minute_of_day) {
+    time.hour = *options.minute_of_day / 60;
+    time.minute = *options.minute_of_day % 60;
+  }
+  ExplainDelivery delivery(out, options.dir, options.names, time);
   EngineContext ctx{state, *base, random, delivery};
   delivery.Attach(ctx);
 

@@ -1,9 +1,11 @@
-// talkcheck [--dir DIR] [VERB] [--seed N] [--replies N]: options may stand
+// talkcheck [--dir DIR] [VERB] [--seed N] [--replies N] [--caller NAME]
+// [--board NAME] [--sysop NAME] [--time HH:MM]: options may stand
 // before or after the verb. Verbs: (none) or "check", "explain",
 // "coverage FILE", "typing".
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,21 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: talkcheck [--dir DIR] [check | explain [--seed N] | coverage FILE [--seed N] |"
-               " typing [--seed N] [--replies N]]\n";
+  std::cerr << "usage: talkcheck [--dir DIR] [check | explain [--seed N] [--caller NAME] [--board NAME]"
+               " [--sysop NAME] [--time HH:MM] | coverage FILE [--seed N] | typing [--seed N] [--replies N]]\n";
   return 2;
+}
+
+// "HH:MM" (00:00 to 23:59) as minutes since midnight.
+std::optional<int> ParseTimeOfDay(std::string_view text) {
+  if (text.size() != 5 || text[2] != ':') return std::nullopt;
+  for (const std::size_t k : {0, 1, 3, 4}) {
+    if (text[k] < '0' || text[k] > '9') return std::nullopt;
+  }
+  const int hour = (text[0] - '0') * 10 + (text[1] - '0');
+  const int minute = (text[3] - '0') * 10 + (text[4] - '0');
+  if (hour > 23 || minute > 59) return std::nullopt;
+  return hour * 60 + minute;
 }
 
 bool ParseNumber(std::string_view text, std::uint64_t& seed) {
@@ -36,12 +50,25 @@ int main(int argc, char** argv) {
   std::string file;  // coverage's caller lines
   bool verb_seen = false;
   bool replies_seen = false;
+  bool names_seen = false;  // explain's names and time
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--dir" || arg == "--seed" || arg == "--replies") {
+    if (arg == "--dir" || arg == "--seed" || arg == "--replies" || arg == "--caller" || arg == "--board" ||
+        arg == "--sysop" || arg == "--time") {
       if (i + 1 >= argc) return Usage();
       const std::string_view value = argv[++i];
-      if (arg == "--dir") {
+      if (arg == "--caller" || arg == "--board" || arg == "--sysop") {
+        // As the door makes them from the drop file and its configuration.
+        const auto& n = options.names;
+        options.names = gabblebox::engine::MakeReplyNames(arg == "--caller" ? value : n.caller,
+                                                          arg == "--board" ? value : n.board,
+                                                          arg == "--sysop" ? value : n.sysop);
+        names_seen = true;
+      } else if (arg == "--time") {
+        options.minute_of_day = ParseTimeOfDay(value);
+        if (!options.minute_of_day) return Usage();
+        names_seen = true;
+      } else if (arg == "--dir") {
         options.dir = value;
       } else {
         std::uint64_t number = 0;
@@ -70,6 +97,7 @@ int main(int argc, char** argv) {
   if (verb == "typing") return RunTyping(options, std::cout, std::cerr);
   if (replies_seen) return Usage();
   if (verb == "explain") return RunExplain(options, std::cin, std::cout, std::cerr);
+  if (names_seen) return Usage();
   if (verb == "coverage") return RunCoverage(options, file, std::cout, std::cerr);
   if (options.seed) return Usage();
   return RunCheck(options, std::cout);

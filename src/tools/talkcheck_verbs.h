@@ -9,12 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reply_codes.h"
+
 namespace gabblebox::tools {
 
 struct TalkcheckOptions {
   std::string dir = ".";
   std::optional<std::uint64_t> seed;
   long replies = 500;  // typing: how many replies to type
+  // explain: the names and the time of day the replies' codes get.
+  engine::ReplyNames names{"Mary", "Acme Board", "Sam"};
+  std::optional<int> minute_of_day;  // --time HH:MM; explain: else the clock's
 };
 
 // Checks the response base as the door loads it; every problem one line

@@ -134,6 +134,15 @@ TEST(ConsoleMenu, ABlankShowsOnlyTheFirstItemAndQuitEndsNormally) {
   EXPECT_NE(log.find(":10)))))\r\n"), std::string::npos) << log;  // quit at 14:05:10
 }
 
+TEST(ConsoleStartUp, RepliesGetTheNamesOfNamesDat) {
+  ConsoleFixture f;
+  f.RunUntilOutOfKeys();  // at the menu, after start-up
+  const engine::ReplyNames& names = f.program->conversation_setup.names;
+  EXPECT_EQ(names.caller, "Ann");
+  EXPECT_EQ(names.board, "The Night Owl");
+  EXPECT_EQ(names.sysop, "Sam");
+}
+
 TEST(ConsoleMenu, TheBlankShortcutAndEnterRedrawing) {
   ConsoleFixture f;
   f.Types(0, " ");

@@ -411,6 +411,17 @@ TEST(DoorChat, TheCallersTextIsNeverReadForCodes) {
   EXPECT_NE(f.Log().find("John Doe: @CLS@ @X4F\r\n"), std::string::npos);
 }
 
+TEST(DoorChat, RepliesGetTheCallersBoardsAndSysopsNames) {
+  ChatFixture f;
+  f.door.config.sysop_first_name = "PAT";
+  f.SysopPresses(10, "\x1b");
+  EXPECT_EQ(f.Run(), "closed");
+  const engine::ReplyNames& names = f.program->conversation_setup.names;
+  EXPECT_EQ(names.caller, "John");
+  EXPECT_EQ(names.board, "The Night Owl");
+  EXPECT_EQ(names.sysop, "Pat");
+}
+
 TEST(DoorChat, ASilentCallerIsPromptedAndTheChatEnds) {
   ChatFixture f;
   EXPECT_EQ(f.Run(), "closed");

@@ -103,6 +103,45 @@ TEST(ChooseReply, LeftPartFillsTheRest) {
   for (const char c : letters) EXPECT_TRUE(c >= 'a' && c <= 'y') << mashed;
 }
 
+// LEFTPART entries whose three replies are the same.
+std::string Echoes(const std::vector<std::pair<std::string, std::string>>& keys) {
+  std::string body;
+  for (const auto& [key, reply] : keys) {
+    body += key;
+    for (int i = 0; i < 3; ++i) body += ",\"" + reply + "\",X,\"x _\"";
+    body += "\n";
+  }
+  return body;
+}
+
+TEST(ChooseReply, PersonTurnsTheEchoRound) {
+  const std::string base = MakeBase({{kLeftPart, Echoes({{"I AM", "Why are you _?"}, {"TELL", "_?"}, {"", "_? I'm sorry."}})}});
+  const std::string person =
+      "PERSON:\nMY,YOUR\nYOUR,MY\nI,YOU\nME,YOU\nAM,ARE\nYOU,I\nYOURE,I'M\nYOU ARE,I AM\nARE YOU,AM I\n-end-\n";
+  const struct {
+    std::string typed, reply;
+  } cases[] = {
+      {"my girlfriend dumped me", "Your girlfriend dumped you? I'm sorry."},
+      {"your board and my modem", "My board and your modem? I'm sorry."},  // one pass: a swap
+      {"you are the worst sysop ever", "I am the worst sysop ever? I'm sorry."},  // the longer key first
+      {"why are you so slow", "Why am I so slow? I'm sorry."},
+      {"youre late", "I'm late? I'm sorry."},
+      {"I am sick of you", "Why are you Sick of I?"},  // the key's own words are not echoed
+      {"tellme about you", "Me about I?"},  // the key ended inside a word: its piece stays
+      {"I am", "Why are you Nothing!?"},
+  };
+  Session turned(base + person);
+  ASSERT_TRUE(turned.base->HasPersonSection());
+  EXPECT_TRUE(turned.base->problems().empty()) << turned.base->problems().front().message;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Only(turned.Say(c.typed)), c.reply) << c.typed;
+    if (c.typed == cases[0].typed) EXPECT_EQ(turned.state.pending_answers.slots[0].reply, "x Your girlfriend dumped you");
+  }
+  // Without the section the echo is the caller's words, as before.
+  Session plain(base);
+  EXPECT_EQ(Only(plain.Say("my girlfriend dumped me")), "My girlfriend dumped me? I'm sorry.");
+}
+
 TEST(ChooseReply, FillRestRules) {
   platform::Random random(3);
   EXPECT_EQ(FillRest("no blank", " x", random), "no blank");

@@ -118,12 +118,13 @@ std::string SpeedsFile(const Speeds& s) {
 }  // namespace
 
 Chat::Chat(const std::map<int, std::string>& sections, Speeds speeds, EngineFlavour flavour, std::uint64_t seed,
-           const std::string& key_lst)
+           const std::string& key_lst, ReplyNames names)
     : base(ParseBase(MakeBase(sections))), random(seed), state(*base), surface(clock) {
   ConversationSetup setup;
   setup.profile = MakeTypingProfile(ParseTypingSettings(SpeedsFile(speeds)));
   setup.keys = ParseNeighbourKeys(key_lst);
   setup.emergency_password = "SECRET";
+  setup.names = std::move(names);
   setup.flavour = std::move(flavour);
   conversation = std::make_unique<Conversation>(state, *base, random, clock, surface, std::move(setup));
   surface.conversation = conversation.get();

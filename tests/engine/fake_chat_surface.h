@@ -82,11 +82,12 @@ struct Speeds {
   double s1 = 60, s2 = 3, s3 = 1, s4 = 0, s5 = 0, s6 = 0;
 };
 
-// One chat on a base made by MakeBase(sections), with the given speeds.
+// One chat on a base made by MakeBase(sections), with the given speeds; the
+// caller is Mary on Acme Board, whose sysop is Sam, at 12:00.
 struct Chat {
   explicit Chat(const std::map<int, std::string>& sections = {}, Speeds speeds = {},
                 EngineFlavour flavour = EngineFlavour::Door(), std::uint64_t seed = 1,
-                const std::string& key_lst = "h,j,j,j,j,j\n");
+                const std::string& key_lst = "h,j,j,j,j,j\n", ReplyNames names = {"Mary", "Acme Board", "Sam"});
   // The chat screen's loop until the session ends (returns its cause) or
   // `limit` of virtual time passes (returns nullopt).
   std::optional<EndCause> Run(platform::Seconds limit = 3600s);

@@ -228,6 +228,56 @@ TEST(ResponseBase, ProblemsAtLoad) {
   EXPECT_EQ(merged->FirstFatalProblem()->line, LineAt(middle, middle.find("SAY:")));
 }
 
+TEST(ResponseBase, PersonSectionAfterWordEqualsLeavesTheIndexAlone) {
+  TempDir dir;
+  const std::string old_base = MakeBase();
+  dir.Write("talk.dat", old_base);
+  EXPECT_FALSE(ResponseBase::Open(dir.path())->HasPersonSection());
+  const std::string old_loc = dir.Read("talk.loc");
+
+  // Added at the end, after notes: the index is rebuilt for the new size
+  // only, still 27 numbers, with the same 26 section starts.
+  dir.Write("talk.dat", old_base + "Notes between sections are ignored.\r\nperson:\r\nMY,YOUR\r\nI,YOU\r\n-end-\r\n");
+  const auto base = ResponseBase::Open(dir.path());
+  ASSERT_TRUE(base->HasPersonSection());
+  EXPECT_EQ(base->PersonEntries(), 2);
+  EXPECT_EQ(base->PersonReplacement("MY"), "YOUR");
+  EXPECT_EQ(base->PersonReplacement("YOUR"), std::nullopt);
+  const std::string loc = dir.Read("talk.loc");
+  EXPECT_EQ(std::count(loc.begin(), loc.end(), '\n'), 27);
+  EXPECT_EQ(loc.substr(0, loc.rfind(" ", loc.size() - 4)), old_loc.substr(0, old_loc.rfind(" ", old_loc.size() - 4)));
+}
+
+TEST(ResponseBase, PersonSectionProblems) {
+  const std::string base = MakeBase({}, "\n");
+  auto with_person = [&](const std::string& body) { return base + "PERSON:\n" + body + "\n-end-\n"; };
+  std::string before = base;
+  before.insert(before.find("WORDEQUALS:"), "PERSON:\nMY,YOUR\n-end-\n");
+  std::string inside = base;
+  inside.insert(inside.find("-end-", inside.find("WORDEQUALS:")), "YA,YES\nPERSON:\nMY,YOUR\n");
+  const struct {
+    std::string dat, message;
+    bool fatal;
+  } cases[] = {
+      {base + "PERSON:\nMY,YOUR\n", "section \"PERSON:\" has no \"-end-\"", true},
+      {inside, "section \"WORDEQUALS:\" has no \"-end-\" before \"PERSON:\"", true},
+      {before, "label \"PERSON:\" is read only after \"WORDEQUALS:\"'s \"-end-\"; this one is not read", false},
+      {with_person("my,YOUR"), "PERSON: \"my\" never matches: write the words in capitals A to Z, one blank apart", false},
+      {with_person("YOU  ARE,I AM"), "PERSON: \"YOU  ARE\" never matches", false},
+      {with_person("MY,YOUR\nMY,THY"), "PERSON: \"MY\" repeated (first at line ", false},
+      {with_person("MY,YOUR\nI"), "section \"PERSON:\" ends with a partial entry (1 of 2 items)", false},
+      {with_person("MY,YOUR") + "PERSON:\nI,YOU\n-end-\n", "label \"PERSON:\" repeated (first at line ", false},
+      {with_person("MY,\"Hi {Caller}\""), "\"{Caller}\" is no reply code", false},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseBase(c.dat);
+    ASSERT_EQ(parsed->problems().size(), 1u) << c.message;
+    const Problem& p = parsed->problems().front();
+    EXPECT_NE(p.message.find(c.message), std::string::npos) << p.message;
+    EXPECT_EQ(p.fatal, c.fatal) << c.message;
+  }
+}
+
 TEST(ResponseBase, OpenFailsClearly) {
   TempDir dir;
   EXPECT_THROW(ResponseBase::Open(dir.path()), ResponseBaseError);  // no talk.dat

@@ -109,6 +109,24 @@ TEST(Talkcheck, ExplainShowsTheAnsweringStep) {
   EXPECT_EQ(end.status, 0);
 }
 
+TEST(Talkcheck, ExplainShowsTheRepliesWithNamesAndTheCheckTakesThePersonSection) {
+  testing::TempDir dir;
+  dir.Write("talk.dat", testing::MakeBase({{kOneWord, "HELLO,\"Hi {CALLER}, good {DAYPART}! {SYSOP} of {BOARD}.\",X,x"},
+                                           {kLeftPart, "MY,_?,X,x,_?,X,x,_?,X,x"}}) +
+                            "PERSON:\r\nME,YOU\r\n-end-\r\n");
+  const ToolRun sample = Talkcheck("explain --seed 1 --time 09:30 --dir " + dir.path(), "hello\nmy dog bit me\n");
+  EXPECT_NE(sample.out.find("reply: Hi Mary, good morning! Sam of Acme Board.\n"), std::string::npos) << sample.out;
+  EXPECT_NE(sample.out.find("reply: Dog bit you?\n"), std::string::npos) << sample.out;
+  const ToolRun given =
+      Talkcheck("explain --seed 1 --caller 'JOHN SMITH' --board 'The Hub' --sysop ann --time 23:00 --dir " + dir.path(),
+                "hello\n");
+  EXPECT_NE(given.out.find("reply: Hi John, good night! Ann of The Hub.\n"), std::string::npos) << given.out;
+  EXPECT_EQ(Talkcheck("explain --time 24:00 --dir " + dir.path()).status, 2);
+  EXPECT_EQ(Talkcheck("check --caller x --dir " + dir.path()).status, 2);
+
+  EXPECT_EQ(Talkcheck("--dir " + dir.path()).out, "OK: 27 sections, 77 entries\n");
+}
+
 TEST(Talkcheck, TypingReportsSpeedAndTypoRates) {
   Fixture dir("basic");
   const std::string data = std::string(GABBLEBOX_SOURCE_DIR) + "/data/";

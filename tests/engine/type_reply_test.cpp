@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/opening_line.h"
 #include "fake_chat_surface.h"
 
 namespace gabblebox::engine {
@@ -77,6 +78,40 @@ TEST(TypeReply, Markers) {
     EXPECT_EQ(chat.surface.Row(5), "SSEECCRREET");
     EXPECT_EQ(chat.surface.log, std::vector<std::string>{"COMPUTER: ***********"});
   }
+}
+
+TEST(TypeReply, CodesBecomeTheNamesAndThePartOfTheDay) {
+  {
+    Chat chat({}, {}, EngineFlavour::Door(), 2);  // a seed without a held shift
+    chat.clock.SetNow({2026, 1, 1, 20, 15, 0, 0});
+    chat.Type("Good {DAYPART}, {CALLER}! {SYSOP} here, welcome to {BOARD}.");
+    EXPECT_EQ(chat.surface.Row(5), "Good evening, Mary! Sam here, welcome to Acme Board.");
+    EXPECT_EQ(chat.surface.log.back(), "COMPUTER: Good evening, Mary! Sam here, welcome to Acme Board.");
+  }
+  {
+    // A name's characters are typed as they are, never taken for markers;
+    // "{{" is one brace and a code-like word that is no code stays.
+    Chat named({}, {}, EngineFlavour::Door(), 1, "h,j,j,j,j,j\n", ReplyNames{"@~|;", "B@ard", "Sam"});
+    EXPECT_EQ(named.Type("{CALLER} at {BOARD} {{CALLER} {Caller} {NAME}"), std::nullopt);
+    EXPECT_EQ(named.surface.Row(5), "@~|; at B@ard {CALLER} {Caller} {NAME}");
+    EXPECT_EQ(named.state.at_marks, 0);
+    EXPECT_FALSE(named.state.hang_up);
+  }
+}
+
+// The feedback opening line holds the caller's own title; a title that looks
+// like a code is typed as the caller wrote it.
+TEST(TypeReply, ACallersOwnCodeIsTypedAsWritten) {
+  Chat chat;
+  for (std::uint64_t seed = 1; seed < 40; ++seed) {
+    platform::Random random(seed);
+    const std::string line = ChooseOpeningLine(*chat.base, chat.state, random, {true, false, "{CALLER} |{BOARD}"});
+    if (line.find("Tell me") == std::string::npos) continue;
+    chat.Type(line);
+    EXPECT_EQ(chat.surface.Row(5), "Tell me all about '{CALLER} {BOARD}' now.");
+    return;
+  }
+  FAIL() << "no seed gave the line with the title";
 }
 
 TEST(TypeReply, HangUpMarkerEndsAfterAShortPauseUnlessAdmitted) {
