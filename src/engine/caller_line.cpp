@@ -1,5 +1,7 @@
 #include "engine/caller_line.h"
 
+#include <algorithm>
+
 #include "engine/response_base.h"
 
 namespace gabblebox::engine {
@@ -53,6 +55,85 @@ CallerLine SplitLine(std::string_view typed) {
   return line;
 }
 
+namespace {
+
+// Where a letter sits on a QWERTY keyboard: its row (0 for QWERTYUIOP, 1
+// for ASDFGHJKL, 2 for ZXCVBNM) and the left edge of its key in quarters of
+// a key, with the rows staggered by a quarter and three quarters of a key.
+struct KeyPlace {
+  int row = 0;
+  int x = 0;
+};
+
+KeyPlace PlaceOf(char c) {
+  static constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  static constexpr int kStagger[] = {0, 1, 3};
+  for (int r = 0; r < 3; ++r) {
+    const std::size_t at = kRows[r].find(c);
+    if (at != std::string_view::npos) return {r, kStagger[r] + 4 * static_cast<int>(at)};
+  }
+  return {};
+}
+
+// The same key, the key beside it on its row, or a key above or below it on
+// any row (less than a key's width to the side): qwe, asd, qaz, wsx.
+bool KeysTouch(char a, char b) {
+  if (a == b) return true;
+  const KeyPlace p = PlaceOf(a), q = PlaceOf(b);
+  const int dx = p.x > q.x ? p.x - q.x : q.x - p.x;
+  return p.row == q.row ? dx == 4 : dx < 4;
+}
+
+bool IsVowel(char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y'; }
+
+// The rule's five signs of mashing, for a word of capitals.
+bool LooksMashed(std::string_view w) {
+  const std::size_t n = w.size();
+  std::size_t touching = 0, vowels = 0, consonant_run = 0, longest_run = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 1 < n && KeysTouch(w[i], w[i + 1])) ++touching;
+    if (IsVowel(w[i])) {
+      ++vowels;
+      consonant_run = 0;
+    } else {
+      longest_run = std::max(longest_run, ++consonant_run);
+    }
+  }
+  if (touching * 10 > (n - 1) * 9) return true;  // 1: the fingers hardly moved
+  bool one_row = true;
+  for (const char c : w) one_row = one_row && PlaceOf(c).row == PlaceOf(w[0]).row;
+  if (one_row) return true;                      // 2: one row of the keyboard
+  for (std::size_t p = 1; p <= n / 3; ++p) {     // 3: one piece over and over
+    bool repeats = true;
+    for (std::size_t i = 0; repeats && i + p < n; ++i) repeats = w[i] == w[i + p];
+    if (repeats) return true;
+  }
+  if (vowels * 8 < n) return true;               // 4: almost no vowels
+  return longest_run >= 7;                       // 5: a run no word has
+}
+
+}  // namespace
+
+// Keyboard mashing becomes "ASDF" (which a reply's echo turns into random
+// letters). Real words must stay words, so a word becomes "ASDF" only when
+// all of these hold:
+// - it has more than 10 letters (a word of 10 is never changed);
+// - it does not begin with HAH, HEH, AHH, ARG, AHA or EHE (laughter and
+//   growls), and the four letters before its last one are not all the same
+//   letter ("Nooooooooooo!", "Yessssssssss");
+// - it looks mashed, by one of five signs:
+//   1. more than nine in ten of its neighbouring letter pairs are the same
+//      key or keys that touch on a QWERTY keyboard: side by side on a row,
+//      or one above the other on any row (QWERTYUIOPASDF, QAZWSXEDC);
+//   2. every letter is on one row of the keyboard (JFKDLSAJFKDLS);
+//   3. it is one piece of at most a third of its length written over and
+//      over, the last time perhaps cut short (LOLOLOLOLOL, BLAHBLAHBLAH);
+//   4. fewer than one letter in eight is a vowel (A, E, I, O, U or Y);
+//   5. seven or more letters in a row are no vowel.
+// None of the 11,466 words of 11 letters and more of an American English
+// word list shows any sign (the closest: MURDERESSES, nine pairs in ten;
+// TELETYPEWRITER, all but one letter on the top row; CATCHPHRASE, six
+// letters without a vowel).
 bool IsMashing(std::string_view word) {
   if (word.size() <= 10) return false;
   for (std::string_view laugh : {"HAH", "HEH", "AHH", "ARG", "AHA", "EHE"}) {
@@ -61,7 +142,8 @@ bool IsMashing(std::string_view word) {
   // Kept when the four letters before the last one are all the same.
   const std::size_t n = word.size();
   const char c = word[n - 2];
-  return !(word[n - 5] == c && word[n - 4] == c && word[n - 3] == c);
+  if (word[n - 5] == c && word[n - 4] == c && word[n - 3] == c) return false;
+  return LooksMashed(word);
 }
 
 void ApplyWordRules(CallerLine& line, const ResponseBase& base) {

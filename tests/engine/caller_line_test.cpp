@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/caller_line.h"
+#include "engine/opening_line.h"
+#include "platform/files.h"
 #include "test_base.h"
 
 namespace gabblebox::engine {
@@ -45,6 +49,36 @@ TEST(NormaliseLine, Table) {
   }
 }
 
+// The non-comment lines of a fixture under tests/engine/fixtures/mashing.
+std::vector<std::string> MashingFixture(const std::string& name) {
+  const auto text =
+      platform::ReadWholeFile(std::string(GABBLEBOX_SOURCE_DIR) + "/tests/engine/fixtures/mashing/" + name);
+  EXPECT_TRUE(text.has_value()) << name;
+  std::vector<std::string> lines;
+  std::istringstream in(text.value_or(""));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+// Real words of 11 letters and more used to become random letters in an
+// echo: only a word that looks like mashing becomes ASDF.
+TEST(NormaliseLine, LongRealWordsStayAndKeyboardMashingBecomesAsdf) {
+  const auto base = testing::ParseBase(testing::MakeBase());
+  const std::vector<std::string> words = MashingFixture("words.txt");
+  const std::vector<std::string> mashings = MashingFixture("mashings.txt");
+  ASSERT_GE(words.size(), 200u);
+  ASSERT_GE(mashings.size(), 50u);
+  for (const std::string& word : words) {
+    EXPECT_EQ(NormaliseLine(word, *base).normalised, UpperAscii(word)) << word << " was taken for mashing";
+  }
+  for (const std::string& mashing : mashings) {
+    EXPECT_EQ(NormaliseLine(mashing, *base).normalised, "ASDF") << mashing << " was taken for a word";
+  }
+}
+
 TEST(NormaliseLine, SplitRules) {
   const CallerLine none = SplitLine("!!! ???");
   EXPECT_FALSE(none.HasWords());
@@ -72,8 +106,10 @@ TEST(NormaliseLine, AnyBytesAndLongLines) {
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   const CallerLine line = NormaliseLine(all + all, *base);
   // Each copy gives 52 letters; the blank of the second copy breaks them.
+  // The alphabet twice has vowels, and no keys or row of a mashing.
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   EXPECT_EQ(line.word_count, 2);
-  EXPECT_EQ(line.normalised, "ASDF ASDF");
+  EXPECT_EQ(line.normalised, alphabet + alphabet + " " + alphabet + alphabet);
 
   const CallerLine laugh = NormaliseLine(std::string(5000, 'h') + " " + std::string(5000, 'x') + "y", *base);
   EXPECT_EQ(laugh.normalised, std::string(5000, 'H') + " " + std::string(5000, 'X') + "Y");
