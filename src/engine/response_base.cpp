@@ -178,6 +178,8 @@ std::span<const Item> ResponseBase::CountedEntry(int section, long r) const {
   return std::span<const Item>(items).subspan((static_cast<std::size_t>(r) - 1) * n, n);
 }
 
+int ResponseBase::ItemsPerEntry(int section) { return kItemsPerEntry[section]; }
+
 int ResponseBase::SectionEntries(int section) const {
   switch (section) {
     case kCommons: return static_cast<int>(commons_.size());

@@ -115,6 +115,9 @@ class ResponseBase {
 
   // Entries of any section as the engine takes them (ADMIT: its items).
   int SectionEntries(int section) const;
+  // Items of one entry of a section with fixed-size entries; 0 for COMMONS,
+  // QUESTIONS, COSAY and ADMIT, whose entries have no fixed size.
+  static int ItemsPerEntry(int section);
 
   int question_count() const { return static_cast<int>(questions_.size()); }
   int most_answers() const { return most_answers_; }

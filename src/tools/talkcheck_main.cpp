@@ -9,12 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "tools/talkcheck_verbs.h"
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: talkcheck [--dir DIR] [check | explain [--seed N] [--caller NAME] [--board NAME]"
+int Usage(std::ostream& out = std::cerr) {
+  out << "usage: talkcheck [--dir DIR] [check | explain [--seed N] [--caller NAME] [--board NAME]"
                " [--sysop NAME] [--time HH:MM] | coverage FILE [--seed N] | typing [--seed N] [--replies N]]\n";
   return 2;
 }
@@ -51,8 +52,22 @@ int main(int argc, char** argv) {
   bool verb_seen = false;
   bool replies_seen = false;
   bool names_seen = false;  // explain's names and time
+  bool dir_seen = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      Usage(std::cout);
+      std::cout << "Checks talk.dat (and speeds.dat and key.lst) as the door loads them, answers\n"
+                   "lines from standard input as the engine would (explain), measures what share\n"
+                   "of a chat log's lines the base answers (coverage) and how speeds.dat types\n"
+                   "(typing). DIR defaults to the current directory, or its data subdirectory\n"
+                   "when only that holds talk.dat.\n";
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "talkcheck (Gabblebox) " GABBLEBOX_VERSION "\n";
+      return 0;
+    }
     if (arg == "--dir" || arg == "--seed" || arg == "--replies" || arg == "--caller" || arg == "--board" ||
         arg == "--sysop" || arg == "--time") {
       if (i + 1 >= argc) return Usage();
@@ -70,6 +85,7 @@ int main(int argc, char** argv) {
         names_seen = true;
       } else if (arg == "--dir") {
         options.dir = value;
+        dir_seen = true;
       } else {
         std::uint64_t number = 0;
         if (!ParseNumber(value, number)) return Usage();
@@ -93,7 +109,12 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (options.dir.empty()) options.dir = ".";
+  // Without --dir, the base is found as talk finds its files: here, else in
+  // the data subdirectory of a door directory.
+  if (!dir_seen || options.dir.empty()) {
+    const bool here = gabblebox::platform::PathExists(gabblebox::platform::FileInAnyCase("talk.dat"));
+    options.dir = !here && gabblebox::platform::PathExists(gabblebox::platform::FileInAnyCase("data/talk.dat")) ? "data" : ".";
+  }
   if (verb == "typing") return RunTyping(options, std::cout, std::cerr);
   if (replies_seen) return Usage();
   if (verb == "explain") return RunExplain(options, std::cin, std::cout, std::cerr);

@@ -21,12 +21,13 @@ struct ToolRun {
   int status = -1;
 };
 
-// Runs talkcheck with `args`, feeding `input` on standard input.
-ToolRun Talkcheck(const std::string& args, const std::string& input = "") {
+// Runs talkcheck with `args` (in `cwd` when given), feeding `input` on
+// standard input.
+ToolRun Talkcheck(const std::string& args, const std::string& input = "", const std::string& cwd = "") {
   testing::TempDir scratch;
   scratch.Write("input", input);
-  const std::string command = std::string(GABBLEBOX_BINARY_DIR) + "/src/tools/talkcheck " + args + " <" +
-                              scratch.path() + "/input 2>&1";
+  const std::string command = (cwd.empty() ? "" : "cd " + cwd + " && ") + std::string(GABBLEBOX_BINARY_DIR) +
+                              "/src/tools/talkcheck " + args + " <" + scratch.path() + "/input 2>&1";
   ToolRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   std::array<char, 4096> buffer;
@@ -53,16 +54,105 @@ TEST(Talkcheck, CheckReportsEveryProblem) {
   Fixture bad("broken");
   const ToolRun failed = Talkcheck("check --dir " + bad.path());
   EXPECT_EQ(failed.out,
-            "talk.dat:0: missing label \"COSAY:\"\n"
             "talk.dat:2: section \"ONEWORD:\" ends with a partial entry (3 of 4 items)\n"
             "talk.dat:24: COMMONS: row count 12 is out of range (1 to 10)\n"
             "talk.dat:31: section \"BYE:\" has no entries\n"
+            "talk.dat:56: \"COSAY :\" is not a label, so \"COSAY:\" is missing (a blank in it?)\n"
             "FAILED: 4 problems, 25 sections, 12 entries\n");
   EXPECT_EQ(failed.status, 1);
 
   testing::TempDir empty;
   EXPECT_EQ(Talkcheck("--dir " + empty.path()).status, 1);
   EXPECT_EQ(Talkcheck("--dir " + empty.path() + " frobnicate").status, 2);
+}
+
+// The mistakes a sysop makes by hand, each reported on the line where it
+// stands (not where the section ends) with what to look for.
+TEST(Talkcheck, CheckNamesTheLineOfEachMistake) {
+  const std::string fine = "HELLO,\"Hello\",YES,\"Good\"\nHI,\"Hi\",YES,\"Good\"\nHEY,\"Hey\",NO,\"Oh\"\n";
+  const struct {
+    const char* what;
+    std::map<int, std::string> sections;
+    std::string at;  // the text of the line the message names
+    std::string message;
+    int status;
+    std::pair<std::string, std::string> relabel = {};
+  } cases[] = {
+      {"a dropped item mid-section", {{kOneWord, fine + "HOWDY,\"Howdy\",NO\nYO,\"Yo\",NO,\"Oh\"\nSUP,\"Sup\",NO,\"Oh\""}},
+       "HOWDY,", "3 items on this line, an entry of \"ONEWORD:\" has 4: an item left out, or a comma or a quote missing?", 1},
+      {"a comma in an unquoted reply", {{kBye, "\"~Bye\"\n~Bye now, call again\n\"~Later\""}},
+       "~Bye now", "2 items on this line, an entry of \"BYE:\" has 1: a comma in a reply that is not quoted?", 1},
+      {"a closing quote missing", {{kOneWord, fine + "HOWDY,\"Howdy,NO,Oh\nYO,\"Yo\",NO,\"Oh\""}},
+       "HOWDY,", "the quoted item runs on to line ", 1},
+      {"an opening quote missing", {{kOneWord, fine + "HOWDY,Howdy there\",NO,\"Oh\""}},
+       "HOWDY,", "a double quote inside \"Howdy there\"\", which is not quoted: is the quote before it missing?", 1},
+      {"a misspelled label", {}, "TWOWROD:", "\"TWOWROD:\" is not a label, so \"TWOWORD:\" is missing (misspelled?)", 1,
+       {"TWOWORD:", "TWOWROD:"}},
+      {"a blank before a label's colon", {}, "COSAY :", "\"COSAY :\" is not a label, so \"COSAY:\" is missing (a blank in it?)",
+       1, {"COSAY:", "COSAY :"}},
+      {"a key in small letters", {{kOneWord, fine + "howdy,\"Howdy\",NO,\"Oh\""}},
+       "howdy,", "key \"howdy\" has small letters, so it never matches: callers' words are compared in capitals", 1},
+      {"an answer keyword in small letters", {{kLeftPart, "I AM,\"_?\",yes,\"x\",\"_?\",X,\"x\",\"_?\",X,\"x\""}},
+       "I AM,", "key \"yes\" has small letters", 1},
+      {"a row of COMMONS short of a reply",
+       {{kCommons, "WHAT,2\n\"a\",\"b\",\"c\"\n\"d\",\"e\"\nHOW,1\n\"f\",\"g\",\"h\""}},
+       "\"d\",\"e\"", "2 items on this line, a row of \"COMMONS:\" has three replies", 1},
+      {"a COMMONS entry with a row fewer than its count",
+       {{kCommons, "WHAT,3\n\"a\",\"b\",\"c\"\n\"d\",\"e\",\"f\"\nHOW,1\n\"f\",\"g\",\"h\""}},
+       "WHAT,3", "the entry of \"COMMONS:\" has 2 rows, its count says 3", 1},
+      {"a question short of an answer",
+       {{kQuestions, "1,\"like it?\",YES,\"Good\"\n2,\"tea?\",YES,\"Good\",NO\n1,\"more?\",NO,\"Oh\""}},
+       "2,\"tea?\"", "5 items on this line, a question with the count \"2\" has 6", 1},
+      {"a bar in a reply", {{kOneWord, fine + "PASSWORD,\"It is |, shh\",OK,\"Good\""}},
+       "PASSWORD,", "warning: a \"|\" in \"It is |, shh\" is typed to the caller as the emergency page password", 0},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    std::string dat = testing::MakeBase(c.sections, "\n");
+    if (!c.relabel.first.empty()) dat.replace(dat.find(c.relabel.first), c.relabel.first.size(), c.relabel.second);
+    dir.Write("talk.dat", dat);
+    const auto at = dat.find(c.at);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    const int line = 1 + static_cast<int>(std::count(dat.begin(), dat.begin() + static_cast<long>(at), '\n'));
+    const ToolRun run = Talkcheck("--dir " + dir.path());
+    EXPECT_NE(run.out.find("talk.dat:" + std::to_string(line) + ": " + c.message), std::string::npos)
+        << c.what << "\n" << run.out;
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out;
+  }
+}
+
+// speeds.dat and key.lst beside talk.dat are read as the door reads them;
+// run in a door directory, the base is found in its data subdirectory.
+TEST(Talkcheck, CheckTakesTheTypingFilesAndFindsTheBaseOfADoorDirectory) {
+  const std::string data = std::string(GABBLEBOX_SOURCE_DIR) + "/data/";
+  const struct {
+    std::string speeds, keys, says;
+  } cases[] = {
+      {"fast\r\n", "", "speeds.dat:1: \"fast\""},
+      {"0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n", "", "speeds.dat: the first number (typing speed) must be above 0"},
+      {"", "Q,W,A\r\n", "key.lst: the entry for \"Q\" has fewer than 5 neighbours"},
+  };
+  for (const auto& c : cases) {
+    Fixture dir("basic");
+    if (!c.speeds.empty()) dir.Write("speeds.dat", c.speeds);
+    if (!c.keys.empty()) dir.Write("key.lst", c.keys);
+    const ToolRun run = Talkcheck("--dir " + dir.path());
+    EXPECT_EQ(run.out.rfind(c.says, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("FAILED: 1 problem, "), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 1);
+  }
+
+  testing::TempDir door;
+  std::filesystem::create_directories(door.path() + "/data");
+  std::filesystem::copy(std::string(GABBLEBOX_SOURCE_DIR) + "/tests/engine/fixtures/broken", door.path() + "/data");
+  const ToolRun run = Talkcheck("", "", door.path());
+  EXPECT_NE(run.out.find("talk.dat:56: \"COSAY :\" is not a label"), std::string::npos) << run.out;
+  EXPECT_EQ(run.status, 1);
+
+  EXPECT_EQ(Talkcheck("--version").out, "talkcheck (Gabblebox) 1.2.0\n");
+  const ToolRun help = Talkcheck("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: talkcheck [--dir DIR]", 0), 0u) << help.out;
 }
 
 TEST(Talkcheck, ExplainShowsTheAnsweringStep) {
