@@ -73,10 +73,14 @@ void DoorProgram::Run() {
 }
 
 void DoorProgram::StartUp() {
-  // Step 7: no program lines yet.
+  // Step 7: no program lines yet. The session did not run: the board's log
+  // gets the reason and a failure status.
   if (config_file.AtEnd()) {
     NewLines(1);
     Print(" Run startup.exe first to use Gabblebox.", 1);
+    failure_reason_ = door.config.config_path +
+                      " has only the board's four lines, none of the door's own (the emergency password, "
+                      "the chat log's limit ...): run startup.exe in the door's directory to add them";
     doorio::DoorClose(door);
   }
   // Steps 8 and 9: the re-cased name is the caller record's full name from

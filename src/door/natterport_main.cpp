@@ -2,6 +2,7 @@
 //
 //   natterport CONFIGFILE [OPTION WORDS...]
 //   natterport --attach [NODE]
+//   natterport --help | --version
 //
 // The data files, the chat log and upload.bat are in the current directory.
 // The sysop's terminal is the door's standard input and output when they are
@@ -27,6 +28,7 @@
 #include "door/attach_server.h"
 #include "door/caller_line_setup.h"
 #include "door/door_program.h"
+#include "door/natterport_usage.h"
 #include "door/screen_console.h"
 #include "door/sysop_keyboard.h"
 #include "doorio/door_close.h"
@@ -132,6 +134,7 @@ Outcome RunDoor(int argc, char** argv) {
     }
   } catch (const doorio::DoorExit& exit) {
     outcome.status = exit.exit_status();
+    if (!exit.detail().empty()) notes += "natterport: " + exit.detail() + "\n";
   } catch (const platform::Failure& f) {
     failure = f.what();
   }
@@ -161,8 +164,22 @@ int Attach(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "--attach") return Attach(argc, argv);
+  const std::string first = argc >= 2 ? argv[1] : "";
+  if (first == "--attach") return Attach(argc, argv);
+  if (first == "--help" || first == "-h") {
+    door::NatterportUsage(std::cout, "natterport");
+    return 0;
+  }
+  if (first == "--version") {
+    door::NatterportVersion(std::cout, "natterport");
+    return 0;
+  }
   const Outcome outcome = RunDoor(argc, argv);  // the terminal is given back on return
   if (!outcome.report.empty()) std::cerr << outcome.report << std::flush;
+  // Started with nothing: after the library's own lines, how to start it.
+  if (argc < 2) {
+    std::cerr << "\n";
+    door::NatterportUsage(std::cerr, "natterport");
+  }
   return outcome.status;
 }

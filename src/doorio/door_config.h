@@ -20,6 +20,7 @@ struct DoorConfig {
   // The first word of the command tail, upper-cased, with the blank that ended
   // it (so "LOCAL DOORCONF.CFG" names "LOCAL ").
   std::string config_file;
+  std::string config_path;       // the file opened: the name as typed, found in any case
   // The DROPFILE= word's path, else line 1; once read, the file as found
   // (its name in the case it has on disk).
   std::string dropfile_path;

@@ -2,8 +2,13 @@
 // The library ending the program by itself: DoorClose at the end of every
 // session, usage errors, a missing drop file, a port that cannot be opened.
 // Any message has already been shown on the local console; the program's
-// main catches this and exits with the status. A host's failure hook must
+// main catches this and exits with the status, and writes the detail, when
+// there is one, on standard error: the file or device, the reason and what
+// to do, for the sysop reading the board's log. A host's failure hook must
 // let it pass (catch it first and rethrow), or the close would start again.
+
+#include <string>
+#include <utility>
 
 #include "platform/failure.h"
 
@@ -11,12 +16,14 @@ namespace gabblebox::doorio {
 
 class DoorExit : public platform::Failure {
  public:
-  DoorExit(int exit_status, const std::string& message)
-      : platform::Failure(message), exit_status_(exit_status) {}
+  DoorExit(int exit_status, const std::string& message, std::string detail = {})
+      : platform::Failure(message), exit_status_(exit_status), detail_(std::move(detail)) {}
   int exit_status() const { return exit_status_; }
+  const std::string& detail() const { return detail_; }
 
  private:
   int exit_status_;
+  std::string detail_;
 };
 
 // Exit statuses of the library's own ends.

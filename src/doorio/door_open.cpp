@@ -1,5 +1,7 @@
 #include "doorio/door_open.h"
 
+#include <cerrno>
+
 #include "doorio/door_exit.h"
 #include "doorio/dropfile.h"
 #include "doorio/local_logon.h"
@@ -20,9 +22,9 @@ constexpr const char* kExampleLines[] = {
   throw DoorExit(kExitUsage, message);
 }
 
-[[noreturn]] void MissingFile(LocalConsole& console, const std::string& message) {
+[[noreturn]] void MissingFile(LocalConsole& console, const std::string& message, const std::string& detail) {
   console.Write(message, kLightRed, true);
-  throw DoorExit(kExitMissingFile, message);
+  throw DoorExit(kExitMissingFile, message, detail);
 }
 
 void SetSessionDefaults(DoorSession& session) {
@@ -34,7 +36,9 @@ void SetSessionDefaults(DoorSession& session) {
   session.missing_file_text = "File not found - Please report to sysop!";
 }
 
-void ReadCaller(DoorConfig& config, DoorOpenSeams& seams, CallerRecord& caller) {
+// `named_by` says where the drop file's path came from, for the message
+// when it is not there.
+void ReadCaller(DoorConfig& config, DoorOpenSeams& seams, CallerRecord& caller, const std::string& named_by) {
   caller.data_bits = 8;
   config.sysop_full_name = config.sysop_first_name + " " + config.sysop_last_name;
   // A path that exists but cannot be read (a directory, no permission) is as
@@ -42,7 +46,15 @@ void ReadCaller(DoorConfig& config, DoorOpenSeams& seams, CallerRecord& caller) 
   // found is the one written back at the close.
   config.dropfile_path = platform::FileInAnyCase(config.dropfile_path);
   const auto bytes = platform::ReadWholeFile(config.dropfile_path);
-  if (!bytes) MissingFile(seams.console, "Could not find ( " + config.dropfile_path + " )!");
+  if (!bytes) {
+    const int error = errno;
+    const std::string what = config.dropfile_path.empty() ? "no drop file is named"
+                                                           : platform::CannotReadText(config.dropfile_path, error);
+    MissingFile(seams.console, "Could not find ( " + config.dropfile_path + " )!",
+                what + "; " + named_by +
+                    " names it: give the path the board writes the node's drop file at (a full path, or one "
+                    "from the directory the door is started in), or have the board pass it as DROPFILE=<path>");
+  }
   ReadDropFileBytes(config.dropfile_type, *bytes, caller);
   if (!caller.IsLocal() && seams.line) seams.line->OpenLine(config, caller);
   StartCallerClock(config, seams.clock.Now(), caller);
@@ -68,11 +80,19 @@ DoorStart DoorOpen(std::string_view command_tail, DoorOpenSeams& seams) {
   if (config.config_file == "LOCAL") {
     UsageError(seams.console, "Must still include a configuration file for local mode use!");
   }
-  const auto config_bytes = platform::ReadWholeFile(platform::FileInAnyCase(tail.config_path));
+  const std::string config_path = platform::FileInAnyCase(tail.config_path);
+  const auto config_bytes = platform::ReadWholeFile(config_path);
   if (!config_bytes) {
-    MissingFile(seams.console, "Configuration file ( " + config.config_file + " ) not found!");
+    const int error = errno;
+    // Named as typed (with the blank that ended it), not upper-cased.
+    const std::string typed = tail.config_path + (config.config_file.ends_with(' ') ? " " : "");
+    MissingFile(seams.console, "Configuration file ( " + typed + " ) not found!",
+                platform::CannotReadText(config_path, error) +
+                    "; the first word of the command line is the door configuration file: give its path "
+                    "from the directory the door is started in, or a full path");
   }
 
+  config.config_path = config_path;
   // A file shorter than the library's four lines gives empty lines for the
   // rest; the program then finds no lines of its own.
   start.config_file = ConfigFile(*config_bytes);
@@ -101,7 +121,8 @@ DoorStart DoorOpen(std::string_view command_tail, DoorOpenSeams& seams) {
   if (config.dropfile_type == DropFileType::kLocal) {
     LocalLogOn(config, now, seams.ask_local_log_on ? &seams.console : nullptr, start.caller);
   } else {
-    ReadCaller(config, seams, start.caller);
+    ReadCaller(config, seams, start.caller,
+               tail.dropfile_path ? std::string("the command line's DROPFILE=") : "line 1 of " + config_path);
   }
   start.session.current_foreground = 7;
   start.caller.chat_credit = 0;

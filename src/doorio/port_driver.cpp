@@ -21,6 +21,21 @@ int PortDriver::Open(int port, const PortSettings& settings) {
   return code;
 }
 
+std::string PortDriver::OpenFailureDetail(int port) const {
+  std::string reason = line_.OpenFailure();
+  if (reason.empty()) return reason;
+  const std::string device = platform::SerialDevicePath(port, environment_);
+  if (reason.starts_with(device + ": ")) reason.erase(0, device.size() + 2);
+  const std::string variable = platform::SerialDeviceVariable(port);
+  const bool chosen = environment_ && environment_(variable).value_or("") != "";
+  std::string detail = "serial port " + std::to_string(port) + " is " + device + " (" +
+                       (chosen ? "from " + variable : variable + " is not set") + "): " + reason;
+  if (reason == "speed not taken") return detail + "; give the rate it takes as LOCKED:<rate>";
+  return detail + "; set " + variable +
+         " to the caller's serial device, or give the option word STDIO when the board passes the caller on "
+         "standard input and output";
+}
+
 std::string OpenErrorText(int code) { return "Error " + std::to_string(code) + " opening comm port"; }
 
 }  // namespace gabblebox::doorio

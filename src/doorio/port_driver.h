@@ -28,6 +28,12 @@ class PortDriver {
   void Close() { line_.Close(); }
   int Reopen() { return line_.Reopen(); }
 
+  // Why the last Open of `port` failed on its device, for the sysop: "serial
+  // port 1 is /dev/ttyUSB0 (from NATTERPORT_COM1): No such file or
+  // directory; set NATTERPORT_COM1 ...". Empty when the device was not the
+  // reason (a port or speed the driver refused first).
+  std::string OpenFailureDetail(int port) const;
+
   int Port() const { return port_; }
   const PortSettings& Settings() const { return settings_; }
   platform::SerialLine& Line() { return line_; }

@@ -9,6 +9,18 @@
 #include "platform/serial_codes.h"
 
 namespace gabblebox::doorio {
+namespace {
+
+// What the driver's code says, when the device itself was not the reason.
+std::string SettingsRefusal(int code) {
+  switch (code) {
+    case platform::kSerialBadPort: return "there is no such port (1 to 16)";
+    case platform::kSerialBadSpeed: return "the rate is not one the serial driver takes";
+    default: return "the line settings are out of range";
+  }
+}
+
+}  // namespace
 
 void SerialLineOpener::OpenLine(const DoorConfig& config, CallerRecord& caller) {
   const int port = static_cast<int>(caller.port_number);
@@ -28,9 +40,14 @@ void SerialLineOpener::OpenLine(const DoorConfig& config, CallerRecord& caller) 
     driver_.Close();
     const std::string text = OpenErrorText(code);
     console_.Write(text, kLightRed, true);
-    // The device and the reason go with the exception, for a log.
-    const std::string& reason = driver_.Line().OpenFailure();
-    throw DoorExit(kExitPortError, reason.empty() ? text : text + " (" + reason + ")");
+    // The device, the reason and what to do go with the exception, for
+    // standard error; the caller and the local screen get the driver's text.
+    std::string detail = driver_.OpenFailureDetail(port);
+    if (detail.empty()) {
+      detail = "serial port " + std::to_string(port) + " at " + std::to_string(caller.baud_rate) +
+               " bits per second: " + SettingsRefusal(code) + "; check the drop file's port and rate lines";
+    }
+    throw DoorExit(kExitPortError, text, detail);
   }
 }
 

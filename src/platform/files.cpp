@@ -105,6 +105,11 @@ std::string CannotReadText(const std::string& path, int error) {
   std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   if (std::unique_ptr<char, void (*)(void*)> real(::realpath(directory.c_str(), nullptr), std::free); real) {
     directory = real.get();
+  } else if (directory[0] != '/') {
+    // A directory that is not there either: from the current one.
+    if (std::unique_ptr<char, void (*)(void*)> here(::getcwd(nullptr, 0), std::free); here) {
+      directory = std::string(here.get()) + "/" + directory;
+    }
   }
   return "cannot read " + name + " in " + directory + ": " + std::strerror(error);
 }

@@ -12,8 +12,10 @@ EnvironmentLookup ProcessEnvironment() {
   };
 }
 
+std::string SerialDeviceVariable(int port) { return "NATTERPORT_COM" + std::to_string(port); }
+
 std::string SerialDevicePath(int port, const EnvironmentLookup& environment) {
-  const std::string name = "NATTERPORT_COM" + std::to_string(port);
+  const std::string name = SerialDeviceVariable(port);
   if (environment) {
     if (std::optional<std::string> path = environment(name); path && !path->empty()) return *path;
   }

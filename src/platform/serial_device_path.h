@@ -16,4 +16,7 @@ EnvironmentLookup ProcessEnvironment();
 
 std::string SerialDevicePath(int port, const EnvironmentLookup& environment);
 
+// "NATTERPORT_COM2": the variable that names port N's device.
+std::string SerialDeviceVariable(int port);
+
 }  // namespace gabblebox::platform

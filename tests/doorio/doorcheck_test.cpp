@@ -205,15 +205,23 @@ TEST_F(DoorCheckTest, OneConfigurationForEveryNodeAndDropFileNamesInAnyCase) {
 TEST_F(DoorCheckTest, ErrorsGiveTheDoorsMessagesAndANonZeroExit) {
   ToolRun run = DoorCheck("");
   EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.err,
-            "No configuration file given!\n"
-            "Example: DOOR DOORCONF.CFG        (for local or remote use)\n"
-            "         DOOR DOORCONF.CFG LOCAL  (for local mode use)\n");
+  // The door's own lines first, then how doorcheck is run.
+  EXPECT_EQ(run.err.rfind("No configuration file given!\n"
+                          "Example: DOOR DOORCONF.CFG        (for local or remote use)\n"
+                          "         DOOR DOORCONF.CFG LOCAL  (for local mode use)\n"
+                          "usage: doorcheck ",
+                          0),
+            0u)
+      << run.err;
   EXPECT_EQ(run.out, "");
 
   run = DoorCheck(Config("DOOR.SYS"));
   EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.err, "Could not find ( " + dir_.path() + "/DOOR.SYS )!\n");
+  EXPECT_EQ(run.err, "Could not find ( " + dir_.path() + "/DOOR.SYS )!\n"
+                     "doorcheck: cannot read DOOR.SYS in " + dir_.path() + ": No such file or directory; line 1 of " +
+                     dir_.path() + "/door.cfg names it: give the path the board writes the node's drop file at (a "
+                     "full path, or one from the directory the door is started in), or have the board pass it as "
+                     "DROPFILE=<path>\n");
 }
 
 TEST_F(DoorCheckTest, WriteBackRewritesTheDropFileAsTheDoorsClose) {
