@@ -42,9 +42,11 @@ void ConsoleProgram::ConsoleStarField() {
   screen.Locate(row, column);
 }
 
-void ConsoleProgram::EndConsoleRun(RunEnd end) {
-  if (end == RunEnd::kNormal) {
-    AppendLog({"((((( USER TERMINATED FROM GABBLEBOX AT " + engine::LogTime(clock.Now()) + ")))))"});
+void ConsoleProgram::EndConsoleRun(RunEnd end, std::string_view reason) {
+  // Every run the log saw ends with the termination entry; one that did not
+  // end the ordinary way says why.
+  if (end != RunEnd::kPathNotFound) {
+    AppendLog({engine::TerminationLine("USER", clock.Now(), reason, ")))))")});
   }
   screen.Clear();
   if (end == RunEnd::kPathNotFound) {

@@ -34,17 +34,21 @@ int ConsoleProgram::Run() {
     return 1;
   }
   RunEnd end = RunEnd::kNormal;
+  std::string reason;
   try {
     if (!StartConsole()) return 1;
     Menu();
   } catch (const RunQuit&) {
+  } catch (const RunStopped& stopped) {
+    reason = stopped.reason;
   } catch (const engine::SessionEnd&) {
   } catch (const platform::Failure& failure) {
     failure_reason_ = failure.what();
     end = RunEnd::kFailure;
+    reason = "FAILURE: " + failure_reason_;
   }
   try {
-    EndConsoleRun(end);
+    EndConsoleRun(end, reason);
   } catch (const platform::Failure& failure) {
     // The termination entry could not be written: the run is over anyway.
     if (failure_reason_.empty()) failure_reason_ = failure.what();
@@ -100,10 +104,10 @@ bool ConsoleProgram::StartConsole() {
 
 void ConsoleProgram::CheckSignals() {
   // SIGTERM, SIGINT and SIGHUP end the run through EndConsoleRun, so the
-  // termination entry is written and the terminal given back.
+  // termination entry (with the reason) is written and the terminal given back.
   if (signals_ != nullptr && signals_->Pending()) {
-    signals_->Take();
-    throw RunQuit{};
+    const platform::PendingSignals came = signals_->Take();
+    throw RunStopped{came.close ? "STOPPED BY A SIGNAL" : "HUNG UP"};
   }
 }
 

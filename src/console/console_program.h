@@ -32,8 +32,13 @@ class ConsoleChatSurface;
 // How the run ended, for EndConsoleRun.
 enum class RunEnd { kNormal, kPathNotFound, kFailure };
 
-// The run ended on purpose (quit, a wrong password) or by a signal.
+// The run ended on purpose (quit, a wrong password).
 struct RunQuit {};
+// The run was ended from outside: a signal, or the terminal hung up. The
+// reason is the chat log's wording.
+struct RunStopped {
+  const char* reason;
+};
 
 // What the console waits with. The keyboard's wait is the screen's; a pause
 // without keys sleeps here (tests move a fake clock instead).
@@ -72,7 +77,9 @@ class ConsoleProgram {
   void DrawScreenFile(const std::string& name, int most_lines);
   void ConsoleBanner(std::string_view text);
   void ConsoleStarField();
-  void EndConsoleRun(RunEnd end);
+  // `reason` words a run that did not end the ordinary way (a signal, a
+  // failure) in the log's termination entry.
+  void EndConsoleRun(RunEnd end, std::string_view reason = {});
 
   // --- Waits and the log.
   void Pause(double seconds);

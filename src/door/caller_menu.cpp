@@ -62,18 +62,18 @@ void DoorProgram::CallerMenu() {
     // on the way. When both sides typed at one poll, a caller's digit wins;
     // otherwise a sysop's digit chooses for the caller.
     int choice = 0;
+    RestartKeyboardTime();
     while (choice == 0) {
       const std::string local = LocalKey();
       const std::string remote = CallerKey();
+      if (!local.empty() || !remote.empty()) RestartKeyboardTime();
       if (local == std::string{'\0', '>'}) {
         door.caller.page_bell = door.caller.page_bell == 0 ? -1 : 0;
         DrawKeyLine();
       }
       choice = MenuChoice(remote);
       if (choice == 0) choice = MenuChoice(local);
-      if (choice == 0 && local.empty() && remote.empty()) {
-        AwaitKeys(platform::MonoTime::max());
-      }
+      if (choice == 0 && local.empty() && remote.empty()) AwaitPromptKeys();
     }
 
     switch (choice) {
@@ -183,12 +183,14 @@ void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
 
 std::string DoorProgram::ReadCallerLine(int echo_colour) {
   std::string& line = menu.input_line;
+  RestartKeyboardTime();
   for (;;) {
     std::string key = EitherKey();
     if (key.empty()) {
-      AwaitKeys(platform::MonoTime::max());
+      AwaitPromptKeys();
       continue;
     }
+    RestartKeyboardTime();
     if (key == kLeftArrow) key = std::string(1, kBackspace);
     if (key == kRightArrow) key = " ";
     if (!IsTextKey(key)) continue;  // other extended keys, control bytes
@@ -237,7 +239,8 @@ void DoorProgram::SysopArrives() {
 }
 
 void DoorProgram::WaitAnyKey() {
-  while (EitherKey().empty()) AwaitKeys(platform::MonoTime::max());
+  RestartKeyboardTime();
+  while (EitherKey().empty()) AwaitPromptKeys();
 }
 
 }  // namespace gabblebox::door

@@ -59,6 +59,9 @@ void DoorProgram::Run() {
   door.session.program_name = kProgramName;
   door.session.program_version = kProgramVersion;
   door.session.close_notice = true;
+  // The library's own closes (a hang-up, a signal, the time limits) leave
+  // their trace in the log too.
+  door.hooks.closing = [this](doorio::Door& d) { LogTermination(doorio::CloseReasonText(d.session.close_reason)); };
   try {
     StartUp();
     CallerMenu();
@@ -117,6 +120,12 @@ void DoorProgram::StartUp() {
   AppendLog({"", engine::SessionStartLine(door.clock.Now()), ""});
 }
 
+void DoorProgram::LogTermination(std::string_view reason) {
+  if (!chat_log || termination_logged_) return;
+  termination_logged_ = true;
+  AppendLog({engine::TerminationLine(session.caller_name, door.clock.Now(), reason)});
+}
+
 void DoorProgram::OnCloseNotice() {
   doorio::DoorWrite(door, "Carrier drop handling is being done now.", false, 1, doorio::kLightRed);
 }
@@ -125,11 +134,9 @@ void DoorProgram::EndSessionSteps() {
   SetActivity(Activity::kClosing);
   try {
     // The termination entry marks the end of every session the log saw
-    // begin (and of one that failed before its response base was open).
-    if (chat_log) {
-      AppendLog({"((((( " + session.caller_name + " TERMINATED FROM GABBLEBOX AT " +
-                 engine::LogTime(door.clock.Now()) + " )))))"});
-    }
+    // begin (and of one that failed before its response base was open),
+    // with the failure that ended it.
+    LogTermination(failure_reason_.empty() ? "" : "FAILURE: " + failure_reason_);
     // The exit screen.
     Cls();
     DrawKeyLine();

@@ -144,6 +144,12 @@ class DoorProgram {
   // A pause that reads no keys, watching the carrier and signals.
   void Pause(double seconds);
   void PauseUntil(platform::MonoTime deadline);
+  // The keyboard inactivity limit at the menu and the door's prompts, as
+  // DoorInput keeps it: restarted when a prompt begins and by every key of
+  // either side; AwaitPromptKeys sleeps as AwaitKeys does and closes the
+  // door (the library's close) once the limit has passed.
+  void RestartKeyboardTime();
+  void AwaitPromptKeys();
   void AppendLog(std::initializer_list<std::string_view> lines);
   // Reads and drops what the caller's side sends until it has been quiet
   // for a moment (at most a few seconds), and forgets a sequence begun.
@@ -181,11 +187,16 @@ class DoorProgram {
  private:
   void StartUp();
   [[noreturn]] void EndSessionSteps();
+  // The termination entry, once per session, when the log is open; `reason`
+  // is empty for the ordinary end.
+  void LogTermination(std::string_view reason);
   void OnCloseNotice();
 
   CallerKeyDecoder caller_keys_;
   std::vector<std::string> alerted_;  // the kinds of page alert sent
   std::string failure_reason_;
+  bool termination_logged_ = false;
+  platform::MonoTime keyboard_deadline_ = platform::MonoTime::max();
 };
 
 template <typename Step>

@@ -7,6 +7,7 @@
 
 #include "door/door_program.h"
 #include "doorio/door_delay.h"
+#include "doorio/door_input.h"
 #include "doorio/door_keys.h"
 #include "doorio/door_output.h"
 #include "doorio/door_wait.h"
@@ -89,6 +90,16 @@ void DoorProgram::AwaitKeys(platform::MonoTime deadline) {
     doorio::DoorStatusLine(door);
     doorio::DoorWaitForKey(door, std::min(deadline, doorio::NextMinute(door.clock)));
   });
+}
+
+void DoorProgram::RestartKeyboardTime() {
+  keyboard_deadline_ = door.clock.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                    platform::Seconds(door.session.inactivity_limit_seconds));
+}
+
+void DoorProgram::AwaitPromptKeys() {
+  if (door.clock.Monotonic() >= keyboard_deadline_) Call([&] { doorio::DoorKeyboardTimeExpired(door); });
+  AwaitKeys(keyboard_deadline_);
 }
 
 void DoorProgram::Pause(double seconds) {

@@ -98,6 +98,14 @@ bool KeyboardHungUp(const Door& door) { return door.keyboard != nullptr && door.
     session.closing = true;
     state.time_warnings = std::move(door.hooks.time_warnings);
     door.hooks.time_warnings = nullptr;
+    if (door.hooks.closing) {
+      try {
+        door.hooks.closing(door);
+      } catch (const platform::Failure&) {
+        // The host's last word could not be had (its log is full, say):
+        // the caller is still said goodbye to and the line given back.
+      }
+    }
   }
   SayGoodbye(door);
   const int status = WriteBackOnce(door);

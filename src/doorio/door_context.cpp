@@ -35,7 +35,10 @@ platform::PollEnd DoorPoll(Door& door, std::span<platform::PollFd> fds, platform
   return platform::PollWait(door.clock, fds, deadline);
 }
 
-void DoorClose(Door& door) {
+void DoorClose(Door& door) { DoorClose(door, CloseReason::kHost); }
+
+void DoorClose(Door& door, CloseReason reason) {
+  door.session.close_reason = reason;
   if (door.hooks.close) door.hooks.close(door);
   throw DoorClosed();
 }

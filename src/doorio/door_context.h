@@ -39,6 +39,12 @@ struct DoorHooks {
   // DoorClose. It does not return (it raises the close notice or ends the
   // program); should it return, the door throws DoorClosed all the same.
   std::function<void(Door&)> close;
+  // Run once by the closing steps as they begin (never for a close that
+  // raises the close notice, after which the session goes on): the host's
+  // last word, such as its log's entry for the session's end, with the
+  // reason in the session's close_reason. A failure in it does not stop the
+  // close.
+  std::function<void(Door&)> closing;
   // DoorTimeWarnings, called by DoorWrite with the minutes left.
   std::function<void(Door&, float minutes_left)> time_warnings;
   // The More and Press-any-key prompts of "@MORE@" and "@WAIT@".
@@ -93,8 +99,9 @@ class Door {
 // one is installed, else PollWait on the door's clock.
 platform::PollEnd DoorPoll(Door& door, std::span<platform::PollFd> fds, platform::MonoTime deadline);
 
-// Ends the session: runs the close hook, and throws DoorClosed should it
-// return.
+// Ends the session: notes the reason (the host's own close in the first form),
+// runs the close hook, and throws DoorClosed should it return.
 [[noreturn]] void DoorClose(Door& door);
+[[noreturn]] void DoorClose(Door& door, CloseReason reason);
 
 }  // namespace gabblebox::doorio

@@ -94,10 +94,7 @@ std::string InputRun::Run() {
   for (;;) {
     const float left = DoorMinutesLeft(door_);
     if (left < kWarningsBelow) DoorTimeWarnings(door_, left);
-    if (door_.clock.Monotonic() >= deadline_) {
-      DoorWrite(door_, "Sorry, but your keyboard time has expired!", true, 1, kLightRed);
-      DoorClose(door_);
-    }
+    if (door_.clock.Monotonic() >= deadline_) DoorKeyboardTimeExpired(door_);
     if (chat_) {
       platform::ScreenPosition cursor;
       door_.screen.ReadCursor(platform::kMainWindow, cursor);
@@ -261,6 +258,11 @@ void InputRun::WordWrap() {
 }
 
 }  // namespace
+
+void DoorKeyboardTimeExpired(Door& door) {
+  DoorWrite(door, "Sorry, but your keyboard time has expired!", true, 1, kLightRed);
+  DoorClose(door, CloseReason::kKeyboardTime);
+}
 
 std::string DoorInput(Door& door, std::string_view prompt, int line_ends, int max_length,
                       int prompt_colour) {

@@ -30,4 +30,9 @@ inline constexpr int kInputSingleKey = -1;
 std::string DoorInput(Door& door, std::string_view prompt, int line_ends, int max_length,
                       int prompt_colour);
 
+// The keyboard inactivity limit has passed: "Sorry, but your keyboard time
+// has expired!" and the door is closed. Also for a host's own prompts, so
+// that a node nobody types at is given back to the board.
+[[noreturn]] void DoorKeyboardTimeExpired(Door& door);
+
 }  // namespace gabblebox::doorio

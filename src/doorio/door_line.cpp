@@ -92,7 +92,7 @@ void DoorCarrierLost(Door& door) {
   door.screen.Write(window, "Carrier Dropped...", true);
   door.session.carrier_lost = true;
   door.caller.baud_rate = 1;
-  DoorClose(door);
+  DoorClose(door, CloseReason::kCarrierLost);
 }
 
 }  // namespace gabblebox::doorio

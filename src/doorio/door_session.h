@@ -15,6 +15,21 @@ class SignalWatch;
 
 namespace gabblebox::doorio {
 
+// Why the door is closed, for the host's record of how the session ended:
+// the host's own close, or one of the library's.
+enum class CloseReason {
+  kHost,
+  kCarrierLost,     // the caller hung up
+  kKeyboardTime,    // the keyboard inactivity limit passed
+  kTimeUp,          // the caller's time ran out
+  kSignal,          // SIGTERM or SIGINT
+  kHangUpSignal,    // SIGHUP in a local session: the sysop's terminal went
+  kSysopReturn,     // the sysop's F8
+};
+
+// The reason as the chat log words it; empty for the host's own close.
+const char* CloseReasonText(CloseReason reason);
+
 struct DoorSession {
   // Output state. Colours are PC text colours: foreground 0-15, background 0-7.
   float current_foreground = 7;  // the last colour set by DoorWrite or an "@X" code
@@ -47,6 +62,7 @@ struct DoorSession {
   bool closing = false;                // DoorClose's closing steps have begun
   bool close_by_signal = false;        // SIGTERM or SIGINT: close in order, no close notice
   bool dropfile_written_back = false;  // the write-back is done once
+  CloseReason close_reason = CloseReason::kHost;  // set by every DoorClose
 
   // Input state.
   std::string echo_mask;                 // shown instead of each typed character when not empty

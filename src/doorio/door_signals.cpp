@@ -19,7 +19,7 @@ void DoorCheckSignals(Door& door) {
   }
   if (came.close || (came.hang_up && !door.Remote())) {
     door.session.close_by_signal = true;
-    DoorClose(door);
+    DoorClose(door, came.close ? CloseReason::kSignal : CloseReason::kHangUpSignal);
   }
   if (came.hang_up) DoorCarrierLost(door);
 }

@@ -65,7 +65,7 @@ void DoorSysopKey(Door& door, std::string_view key, platform::MonoTime& deadline
       DoorWrite(door, "Sysop requested you return to " + door.config.board_name + "...", true, 1,
                 kLightRed);
       door.session.carrier_lost = true;
-      DoorClose(door);
+      DoorClose(door, CloseReason::kSysopReturn);
     default:
       return;
   }

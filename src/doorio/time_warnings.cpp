@@ -45,7 +45,7 @@ void DoorTimeWarnings(Door& door, float minutes_left) {
     s.time_check_suppression = "N";
     s.warning_level = kTimeUpLevel;
     DoorWrite(door, "Sorry, but your time is up!", true, 1, kLightRed);
-    DoorClose(door);
+    DoorClose(door, CloseReason::kTimeUp);
   }
 }
 

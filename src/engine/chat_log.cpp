@@ -100,6 +100,13 @@ std::string LogDate(const platform::WallTime& now) {
   return text;
 }
 
+std::string TerminationLine(std::string_view who, const platform::WallTime& now, std::string_view reason,
+                            std::string_view close) {
+  std::string line = "((((( " + std::string(who) + " TERMINATED FROM GABBLEBOX AT " + LogTime(now);
+  if (!reason.empty()) line += ", " + std::string(reason);
+  return line + std::string(close);
+}
+
 std::string SessionStartLine(const platform::WallTime& now) {
   return " ***** NEW USER ENTERED ON " + LogDate(now) + " AT " + LogTime(now) + " GABBLEBOX *****";
 }

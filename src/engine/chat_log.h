@@ -48,4 +48,11 @@ std::string LogDate(const platform::WallTime& now);
 // The session-start entry's middle line.
 std::string SessionStartLine(const platform::WallTime& now);
 
+// The termination entry: "((((( " + who + " TERMINATED FROM GABBLEBOX AT " +
+// hh:mm:ss, then ", " + the reason when the session did not end the ordinary
+// way (the caller hung up, a signal, ...), then `close` (" )))))" for the
+// door; the console writes its own without the blank).
+std::string TerminationLine(std::string_view who, const platform::WallTime& now, std::string_view reason,
+                            std::string_view close = " )))))");
+
 }  // namespace gabblebox::engine

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <string>
 
 #include "console/console_program.h"
 #include "platform/files.h"
+#include "platform/signal_watch.h"
 #include "scripted_keyboard.h"
 #include "temp_dir.h"
 
@@ -81,15 +84,18 @@ TEST(ConsoleStartUp, AnEmptyNamesDatAsksForTheSetUpProgramAndLogsNothing) {
   EXPECT_FALSE(platform::PathExists(f.dir.path() + "/chatlog.txt"));
 }
 
-TEST(ConsoleStartUp, FailuresEndAtTheExitScreenWithoutATerminationEntry) {
+// A failure ends at the exit screen; once the log is open, its termination
+// entry says what failed.
+TEST(ConsoleStartUp, FailuresEndAtTheExitScreenAndTheLogSaysWhy) {
   struct Case {
     const char* what;
     std::string names, file, bytes;
+    bool log_open;
   };
   const Case cases[] = {
-      {"seven lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", "", ""},
-      {"talk.dat without sections", kNames, "talk.dat", "garbage\r\n"},
-      {"no chat1.asc", kNames, "chat1.asc", ""},
+      {"seven lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", "", "", false},
+      {"talk.dat without sections", kNames, "talk.dat", "garbage\r\n", true},
+      {"no chat1.asc", kNames, "chat1.asc", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,7 +105,32 @@ TEST(ConsoleStartUp, FailuresEndAtTheExitScreenWithoutATerminationEntry) {
     EXPECT_EQ(f.program->Run(), 1);
     EXPECT_FALSE(f.program->failure_reason().empty());
     EXPECT_TRUE(f.Shows("Gabblebox v 1.2"));
-    EXPECT_EQ(f.Log().find("TERMINATED"), std::string::npos);
+    if (c.log_open) {
+      EXPECT_NE(f.Log().find(kTermination + "14:05:09, FAILURE: " + f.program->failure_reason() + ")))))\r\n"),
+                std::string::npos)
+          << f.Log();
+    } else {
+      EXPECT_EQ(f.Log().find("TERMINATED"), std::string::npos);
+    }
+  }
+}
+
+TEST(ConsoleEnd, ASignalEndsTheRunWithItsReasonInTheLog) {
+  const struct {
+    int signal_number;
+    const char* reason;
+  } cases[] = {{SIGTERM, "STOPPED BY A SIGNAL"}, {SIGINT, "STOPPED BY A SIGNAL"}, {SIGHUP, "HUNG UP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    ConsoleFixture f;
+    platform::SignalWatch watch;
+    ConsoleWaits waits;
+    waits.sleep = [&](platform::MonoTime deadline) { f.clock.AdvanceTo(deadline); };
+    f.program = std::make_unique<ConsoleProgram>(f.console, f.clock, f.random, f.dir.path(), &watch, waits);
+    platform::SignalWatch::Notify(c.signal_number);  // taken at the menu's first wait
+    EXPECT_EQ(f.program->Run(), 0);
+    EXPECT_NE(f.Log().find(kTermination + "14:05:09, " + c.reason + ")))))\r\n"), std::string::npos) << f.Log();
+    EXPECT_TRUE(f.Shows("Gabblebox v 1.2"));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include "door/program_fixture.h"
 #include "doorio/dropfile_door32.h"
@@ -151,6 +152,70 @@ TEST(DoorMenu, TheCallersTimeLimitHoldsAtTheMenu) {
   EXPECT_LT(sent.find("You have 1 minute remaining."), sent.find("Sorry, but your time is up!"));
   EXPECT_NE(sent.find("Sorry, but your time is up!"), std::string::npos);
   EXPECT_LT(f.Elapsed(), 3 * 60);
+}
+
+// The keyboard inactivity limit (300 seconds) holds at the menu and the
+// prompts, restarted by a key of either side, and ends in the library's close.
+TEST(DoorMenu, TheKeyboardInactivityLimitHoldsAtTheMenuAndThePrompts) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<double, std::string>> caller_types, sysop_presses;
+    double closes_after;  // seconds
+  } cases[] = {
+      {"nobody at the menu", {}, {}, 300},
+      {"a caller's key at the menu", {{100, "x"}}, {}, 400},
+      {"a sysop's key at the menu", {}, {{250, Key(doorio::kKeyF4)}}, 550},
+      {"the page reason", {{1, "1"}}, {}, 301},
+      {"typing the reason", {{1, "1"}, {200, "a"}}, {}, 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture f;
+    for (const auto& [at, bytes] : c.caller_types) f.CallerTypes(at, bytes);
+    for (const auto& [at, key] : c.sysop_presses) f.SysopPresses(at, key);
+    EXPECT_EQ(f.Run(), "closed");
+    EXPECT_NE(Plain(f.Sent()).find("Sorry, but your keyboard time has expired!"), std::string::npos);
+    EXPECT_NEAR(f.Elapsed(), c.closes_after, 2);
+  }
+}
+
+// The last line of the chat log.
+std::string LastLine(const std::string& log) {
+  const auto end = log.size() >= 2 ? log.size() - 2 : 0;
+  const auto start = log.rfind("\r\n", end == 0 ? 0 : end - 1);
+  return log.substr(start == std::string::npos ? 0 : start + 2, end - (start == std::string::npos ? 0 : start + 2));
+}
+
+// However the session ends, the log says so last: the ordinary end with the
+// time alone, any other with its reason after it.
+TEST(DoorEnds, EveryEndWritesTheTerminationEntryWithItsReason) {
+  const struct {
+    const char* what;
+    std::function<void(ProgramFixture&)> set_up;
+    std::string reason;  // "" for the ordinary end
+  } cases[] = {
+      {"the caller quits", [](ProgramFixture& f) { f.CallerTypes(1, "5"); }, ""},
+      {"the caller hangs up at the menu", [](ProgramFixture& f) { f.line.HangUpOnWait(3); }, "CARRIER LOST"},
+      {"the caller's time runs out", [](ProgramFixture& f) { f.door.caller.end_minute = 14 * 60 + 6; }, "TIME IS UP"},
+      {"nobody types", [](ProgramFixture&) {}, "KEYBOARD TIME EXPIRED"},
+      {"a screen file is missing", [](ProgramFixture& f) { std::remove((f.dir.path() + "/chat1.asc").c_str()); },
+       "FAILURE: cannot read "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture f;
+    c.set_up(f);
+    EXPECT_EQ(f.Run(), "closed");
+    const std::string last = LastLine(f.Log());
+    EXPECT_EQ(last.rfind(Termination(), 0), 0u) << last;
+    EXPECT_EQ(last.substr(last.size() - 6), " )))))");
+    EXPECT_EQ(Count(f.Log(), "TERMINATED FROM GABBLEBOX"), 1);
+    if (c.reason.empty()) {
+      EXPECT_EQ(last.size(), Termination().size() + 8 + 6) << last;  // hh:mm:ss and " )))))"
+    } else {
+      EXPECT_EQ(last.find(", " + c.reason), Termination().size() + 8) << last;
+    }
+  }
 }
 
 TEST(DoorMenu, ASysopDigitChoosesForTheCaller) {

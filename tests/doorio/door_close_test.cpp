@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "doorio/close_notice.h"
 #include "doorio/door_delay.h"
 #include "doorio/door_exit.h"
 #include "doorio/door_fixture.h"
+#include "doorio/door_input.h"
 #include "doorio/door_output.h"
 #include "doorio/test_support.h"
+#include "doorio/sysop_keys.h"
 #include "doorio/text_items.h"
+#include "doorio/time_warnings.h"
 #include "platform/files.h"
 #include "platform/signal_watch.h"
 
@@ -70,6 +75,7 @@ struct ClosingDoor : DoorFixture {
   }
 
   TempDir dir;
+  platform::MonoTime deadline{};  // DoorSysopKey's inactivity deadline
 };
 
 TEST(DoorClose, CarrierLossWithTheNoticeAskedForRaisesItThenClosesLocally) {
@@ -92,6 +98,60 @@ TEST(DoorClose, CarrierLossWithTheNoticeAskedForRaisesItThenClosesLocally) {
   EXPECT_EQ(f.clock.Monotonic() - start, 3s);  // the three dots, a second each
   EXPECT_TRUE(f.WrittenBack());
   EXPECT_EQ(f.Sent(), sent);  // the caller's line is not touched again
+}
+
+// The host's last word (its log's termination entry) comes once as the
+// closing steps begin, with the reason of the close that began them, and
+// never for a close that raises the notice.
+TEST(DoorClose, TheHostsLastWordComesOnceWithTheReasonOfTheClose) {
+  const struct {
+    const char* what;
+    bool local_terminal;
+    std::function<void(ClosingDoor&)> end;
+    CloseReason reason;
+  } cases[] = {
+      {"the host's own close", true, [](ClosingDoor& f) { DoorClose(f.door); }, CloseReason::kHost},
+      {"a hang-up, headless", false,
+       [](ClosingDoor& f) {
+         f.line.HangUp();
+         DoorWrite(f.door, "menu", false, 1, 7);
+       },
+       CloseReason::kCarrierLost},
+      {"time up", true, [](ClosingDoor& f) { DoorTimeWarnings(f.door, 0); }, CloseReason::kTimeUp},
+      {"keyboard time", true, [](ClosingDoor& f) { DoorKeyboardTimeExpired(f.door); }, CloseReason::kKeyboardTime},
+      {"F8, headless", false, [](ClosingDoor& f) { DoorSysopKey(f.door, std::string{'\0', kKeyF8}, f.deadline); },
+       CloseReason::kSysopReturn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClosingDoor f(c.local_terminal);
+    std::vector<CloseReason> said;
+    f.door.hooks.closing = [&](Door& d) {
+      said.push_back(d.session.close_reason);
+      // Headless, a carrier loss in the goodbye closes again inside the
+      // close: the last word is not said twice.
+      if (!c.local_terminal) f.line.HangUp();
+    };
+    EXPECT_EQ(f.ExitOf([&] { c.end(f); }), kExitClosed);
+    EXPECT_EQ(said, std::vector<CloseReason>{c.reason});
+  }
+
+  // A lost carrier with a sysop at the screen: the notice, no last word; the
+  // close that really ends the session says it.
+  ClosingDoor f;
+  int said = 0;
+  f.door.hooks.closing = [&](Door&) {
+    ++said;
+    throw platform::Failure("log full");  // the close goes on all the same
+  };
+  f.line.HangUp();
+  EXPECT_THROW(DoorWrite(f.door, "menu", false, 1, 7), CloseNotice);
+  EXPECT_EQ(said, 0);
+  EXPECT_EQ(f.ExitOf([&] { DoorClose(f.door); }), kExitClosed);
+  EXPECT_EQ(said, 1);
+  EXPECT_TRUE(f.WrittenBack());
+  EXPECT_STREQ(CloseReasonText(CloseReason::kCarrierLost), "CARRIER LOST");
+  EXPECT_STREQ(CloseReasonText(CloseReason::kHost), "");
 }
 
 TEST(DoorClose, F8RaisesTheNoticeAndTheSessionStaysRemote) {
@@ -225,14 +285,15 @@ struct SignalCase {
   bool remote;
   bool notice_expected;  // else the door closes in order
   bool carrier_dropped_shown;
+  CloseReason reason;  // of the close in order
 };
 
 TEST(DoorClose, SignalsMapToTheirActions) {
   const SignalCase cases[] = {
-      {"SIGTERM closes in order", SIGTERM, true, false, false},
-      {"SIGINT closes in order", SIGINT, true, false, false},
-      {"SIGHUP is a carrier loss", SIGHUP, true, true, true},
-      {"SIGHUP in a local session closes", SIGHUP, false, false, false},
+      {"SIGTERM closes in order", SIGTERM, true, false, false, CloseReason::kSignal},
+      {"SIGINT closes in order", SIGINT, true, false, false, CloseReason::kSignal},
+      {"SIGHUP is a carrier loss", SIGHUP, true, true, true, CloseReason::kCarrierLost},
+      {"SIGHUP in a local session closes", SIGHUP, false, false, false, CloseReason::kHangUpSignal},
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,6 +309,7 @@ TEST(DoorClose, SignalsMapToTheirActions) {
     } else {
       EXPECT_EQ(f.ExitOf([&] { DoorWrite(f.door, "after", false, 1, 7); }), kExitClosed);
       EXPECT_TRUE(f.WrittenBack());
+      EXPECT_EQ(f.door.session.close_reason, c.reason);
       if (c.remote) {
         EXPECT_NE(f.Sent().find("Please wait"), std::string::npos);
       }

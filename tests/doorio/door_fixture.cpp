@@ -29,8 +29,10 @@ DoorSession Session() {
 DoorFixture::DoorFixture()
     : door(DoorConfig{}, RemoteCaller(), Session(), DoorDevices{screen, clock, &line}) {
   door.config.board_name = "The Night Owl";
-  door.hooks.close = [this](Door&) {
+  // As the door's closing steps do: the host's last word, then the end.
+  door.hooks.close = [this](Door& d) {
     ++closes;
+    if (closes == 1 && d.hooks.closing) d.hooks.closing(d);
     throw ClosedForTest{};
   };
 }

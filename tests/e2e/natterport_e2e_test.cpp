@@ -164,6 +164,14 @@ TEST_F(Natterport, AHangUpOnAHeadlessNodeEndsTheDoorWithinFiveSeconds) {
     EXPECT_LT(Clock::now() - hung_up, 5s);
     EXPECT_EQ(ReadFile(dir_ + "/DOOR.SYS").substr(0, 5), "COM1:");
     EXPECT_NE(ReadFile(dir_ + "/DOOR.SYS"), std::string());
+    // The log says how each session ended.
+    const std::string log = Log();
+    int ends = 0;
+    for (auto at = log.find(", CARRIER LOST )))))\r\n"); at != std::string::npos;
+         at = log.find(", CARRIER LOST )))))\r\n", at + 1)) {
+      ++ends;
+    }
+    EXPECT_EQ(ends, std::string(when) == "menu" ? 1 : 2) << log;
   }
 }
 
@@ -175,6 +183,8 @@ TEST_F(Natterport, SigtermInTheChatClosesInOrder) {
   EXPECT_NE(Plain(caller_.ReadsUntil("Please wait", 10s)).find("Returning you to The Night Owl"), std::string::npos);
   EXPECT_EQ(door_.WaitForExit(10s), 0) << door_.Output();
   EXPECT_EQ(ReadFile(dir_ + "/DOOR.SYS").substr(0, 5), "COM1:");
+  EXPECT_NE(Log().find(" TERMINATED FROM GABBLEBOX AT "), std::string::npos) << Log();
+  EXPECT_NE(Log().find(", STOPPED BY A SIGNAL )))))\r\n"), std::string::npos) << Log();
 }
 
 TEST_F(Natterport, AFailureIsReportedOnStandardErrorAfterAnOrderlyClose) {

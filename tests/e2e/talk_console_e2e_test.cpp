@@ -94,6 +94,7 @@ TEST_F(Talk, SigtermEndsTheRunInOrderAndGivesTheTerminalBack) {
   EXPECT_NE(pane.find("EXIT=0"), std::string::npos) << pane;
   EXPECT_NE(PaneShows("EXIT=0\nicanon").find("EXIT=0\nicanon"), std::string::npos) << Pane();  // cooked mode again
   EXPECT_NE(Log().find("((((( USER TERMINATED FROM GABBLEBOX AT "), std::string::npos);
+  EXPECT_NE(Log().find(", STOPPED BY A SIGNAL)))))\r\n"), std::string::npos) << Log();
 }
 
 }  // namespace
