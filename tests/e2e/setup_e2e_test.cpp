@@ -222,7 +222,9 @@ TEST(Package, InstallsTheProgramsUnderNamesThatClashWithNothingWithTheirPagesAnd
                            "./usr/share/gabblebox/data/names.dat", "./usr/share/gabblebox/data/door.cfg.sample",
                            "./usr/share/man/man1/natterport.1", "./usr/share/man/man1/gabblebox-talk.1",
                            "./usr/share/man/man1/talkcheck.1", "./usr/share/man/man1/doorcheck.1",
-                           "./usr/share/man/man1/gabblebox-setup.1", "./usr/share/doc/gabblebox/README.md",
+                           "./usr/share/man/man1/gabblebox-setup.1", "./usr/share/man/man5/talk.dat.5",
+                           "./usr/share/man/man5/door.cfg.5", "./usr/share/man/man5/speeds.dat.5",
+                           "./usr/share/man/man5/names.dat.5", "./usr/share/doc/gabblebox/README.md",
                            "./usr/share/doc/gabblebox/copyright", "./usr/share/doc/gabblebox/changelog.gz"}) {
     EXPECT_NE(files.find(std::string(path) + "\n"), std::string::npos) << path;
   }
