@@ -17,6 +17,7 @@
 #include "engine/text_lines.h"
 #include "platform/failure.h"
 #include "platform/random.h"
+#include "tools/talkcheck_answer.h"
 #include "tools/talkcheck_verbs.h"
 
 namespace gabblebox::tools {
@@ -68,13 +69,8 @@ std::vector<std::string> CallerLinesOf(std::string_view text) {
 }
 
 int RunCoverage(const TalkcheckOptions& options, const std::string& file, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<ResponseBase> base;
-  try {
-    base = ResponseBase::Open(options.dir);
-  } catch (const platform::Failure& e) {
-    err << "talkcheck: " << e.what() << "\n";
-    return 1;
-  }
+  const std::unique_ptr<ResponseBase> base = OpenResponseBase(options.dir, err);
+  if (!base) return 1;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     err << "talkcheck: cannot read " << file << "\n";

@@ -1,7 +1,7 @@
 // talkcheck [--dir DIR] [VERB] [--seed N] [--replies N] [--caller NAME]
 // [--board NAME] [--sysop NAME] [--time HH:MM]: options may stand
 // before or after the verb. Verbs: (none) or "check", "explain",
-// "coverage FILE", "typing".
+// "coverage FILE", "regress FILE [--update]", "typing".
 
 #include <cstdlib>
 #include <iostream>
@@ -16,7 +16,8 @@ namespace {
 
 int Usage(std::ostream& out = std::cerr) {
   out << "usage: talkcheck [--dir DIR] [check | explain [--seed N] [--caller NAME] [--board NAME]"
-               " [--sysop NAME] [--time HH:MM] | coverage FILE [--seed N] | typing [--seed N] [--replies N]]\n";
+         " [--sysop NAME] [--time HH:MM] | coverage FILE [--seed N] | regress FILE [--update] [--seed N]"
+         " [--caller NAME] [--board NAME] [--sysop NAME] [--time HH:MM] | typing [--seed N] [--replies N]]\n";
   return 2;
 }
 
@@ -48,18 +49,20 @@ int main(int argc, char** argv) {
   using namespace gabblebox::tools;
   TalkcheckOptions options;
   std::string verb = "check";
-  std::string file;  // coverage's caller lines
+  std::string file;  // coverage's and regress's caller lines
   bool verb_seen = false;
   bool replies_seen = false;
-  bool names_seen = false;  // explain's names and time
+  bool names_seen = false;  // explain's and regress's names and time
   bool dir_seen = false;
+  bool update = false;      // regress --update
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
       std::cout << "Checks talk.dat (and speeds.dat and key.lst) as the door loads them, answers\n"
                    "lines from standard input as the engine would (explain), measures what share\n"
-                   "of a chat log's lines the base answers (coverage) and how speeds.dat types\n"
+                   "of a chat log's lines the base answers (coverage), which replies an edit\n"
+                   "changed in a file of caller lines (regress) and how speeds.dat types\n"
                    "(typing). DIR defaults to the current directory, or its data subdirectory\n"
                    "when only that holds talk.dat.\n";
       return 0;
@@ -100,7 +103,9 @@ int main(int argc, char** argv) {
     } else if (!verb_seen && (arg == "check" || arg == "explain" || arg == "typing")) {
       verb = arg;
       verb_seen = true;
-    } else if (!verb_seen && arg == "coverage") {
+    } else if (arg == "--update") {
+      update = true;
+    } else if (!verb_seen && (arg == "coverage" || arg == "regress")) {
       if (i + 1 >= argc) return Usage();
       verb = arg;
       verb_seen = true;
@@ -117,6 +122,8 @@ int main(int argc, char** argv) {
   }
   if (verb == "typing") return RunTyping(options, std::cout, std::cerr);
   if (replies_seen) return Usage();
+  if (update && verb != "regress") return Usage();
+  if (verb == "regress") return RunRegress(options, file, update, std::cout, std::cerr);
   if (verb == "explain") return RunExplain(options, std::cin, std::cout, std::cerr);
   if (names_seen) return Usage();
   if (verb == "coverage") return RunCoverage(options, file, std::cout, std::cerr);

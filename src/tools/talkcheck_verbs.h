@@ -36,6 +36,13 @@ int RunExplain(const TalkcheckOptions& options, std::istream& in, std::ostream& 
 // first. 0 when the base and the file can be read.
 int RunCoverage(const TalkcheckOptions& options, const std::string& file, std::ostream& out, std::ostream& err);
 
+// Answers the caller lines of `file` with fixed seeds and compares the
+// replies with file.expected, printing each line whose reply changed; 1 when
+// any changed or is new, 0 when none did. `update` writes file.expected with
+// the replies of now (and returns 0).
+int RunRegress(const TalkcheckOptions& options, const std::string& file, bool update, std::ostream& out,
+               std::ostream& err);
+
 // A caller's lines in a chat log (the door's "Name: line" and the
 // console's "USER: line" entries), or every non-blank line of other text.
 std::vector<std::string> CallerLinesOf(std::string_view text);

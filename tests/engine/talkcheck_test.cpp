@@ -217,6 +217,59 @@ TEST(Talkcheck, ExplainShowsTheRepliesWithNamesAndTheCheckTakesThePersonSection)
   EXPECT_EQ(Talkcheck("--dir " + dir.path()).out, "OK: 27 sections, 77 entries\n");
 }
 
+TEST(TalkcheckRegress, ShowsWhatAnEditChangedAndUpdateAcceptsIt) {
+  Fixture dir("regress");
+  const std::string lines = dir.path() + "/lines.txt";
+  const std::string run = "regress " + lines + " --dir " + dir.path();
+  // The expectations shipped with the fixture: the same replies every run.
+  EXPECT_EQ(Talkcheck(run).out, "regress: 12 lines, 0 changed, 0 new\n");
+  EXPECT_EQ(Talkcheck(run).status, 0);
+
+  // Lines moved and one added: only the new one shows, as each session's
+  // seed comes from its own first line.
+  const std::string original = dir.Read("lines.txt");
+  std::string moved = original;
+  moved.erase(moved.find("whatever you say\n"), 17);
+  dir.Write("lines.txt", "whatever you say\nhi there\n" + moved);
+  const ToolRun added = Talkcheck(run);
+  EXPECT_EQ(added.out, lines + ":2: new: hi there\n    now < I see.\nregress: 13 lines, 0 changed, 1 new\n");
+  EXPECT_EQ(added.status, 1);
+  dir.Write("lines.txt", original);
+
+  // An edit of talk.dat: every line whose reply changed, as it was and is.
+  std::string dat = dir.Read("talk.dat");
+  dat.replace(dat.find("Evening, {CALLER}!"), 18, "Hi {CALLER}!");
+  dir.Write("talk.dat", dat);
+  const ToolRun changed = Talkcheck(run + " --caller 'ANN LEE'");
+  EXPECT_EQ(changed.out, lines + ":2: changed: hello\n"
+                                 "    was < Evening, Mary! Welcome to Acme Board.\n"
+                                 "    now < Hi Ann! Welcome to Acme Board.\n" +
+                             lines + ":8: changed: hello\n"
+                                     "    was < Evening, Mary! Welcome to Acme Board.\n"
+                                     "    now < Hi Ann! Welcome to Acme Board.\n"
+                                     "regress: 12 lines, 2 changed, 0 new\n");
+  EXPECT_EQ(changed.status, 1);
+
+  // --update accepts them.
+  const ToolRun update = Talkcheck(run + " --update");
+  EXPECT_EQ(update.status, 0);
+  EXPECT_NE(update.out.find("regress: 12 lines, 2 changed, 0 new; " + lines + ".expected written\n"), std::string::npos)
+      << update.out;
+  EXPECT_NE(dir.Read("lines.txt.expected").find("> hello\n< Hi Mary! Welcome to Acme Board.\n"), std::string::npos);
+  EXPECT_EQ(Talkcheck(run).out, "regress: 12 lines, 0 changed, 0 new\n");
+
+  // Without expectations every line is new; bad use and missing files.
+  std::filesystem::remove(lines + ".expected");
+  const ToolRun fresh = Talkcheck(run);
+  EXPECT_NE(fresh.out.find("regress: 12 lines, 0 changed, 12 new; no " + lines + ".expected yet: --update writes it\n"),
+            std::string::npos)
+      << fresh.out;
+  EXPECT_EQ(fresh.status, 1);
+  EXPECT_EQ(Talkcheck("regress --dir " + dir.path()).status, 2);
+  EXPECT_EQ(Talkcheck("explain --update --dir " + dir.path()).status, 2);
+  EXPECT_EQ(Talkcheck("regress " + dir.path() + "/none.txt --dir " + dir.path()).status, 1);
+}
+
 TEST(Talkcheck, TypingReportsSpeedAndTypoRates) {
   Fixture dir("basic");
   const std::string data = std::string(GABBLEBOX_SOURCE_DIR) + "/data/";
