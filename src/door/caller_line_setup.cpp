@@ -7,12 +7,14 @@
 
 #include "doorio/door_config.h"
 #include "doorio/door_exit.h"
+#include "doorio/dropfile.h"
 #include "doorio/dropfile_door32.h"
 #include "doorio/pc_colours.h"
 #include "doorio/telnet_filter.h"
 #include "doorio/text_items.h"
 #include "doorio/utf8_filter.h"
 #include "platform/files.h"
+#include "platform/terminal_device.h"
 
 namespace gabblebox::door {
 
@@ -94,19 +96,34 @@ void CallerLineSetup::OpenLine(const doorio::DoorConfig& config, doorio::CallerR
   serial_.OpenLine(config, caller);
 }
 
-bool CallerOnStandardIo(const std::string& command_tail) {
+CallerPlace FindCallerPlace(const std::string& command_tail, const platform::EnvironmentLookup& environment) {
+  CallerPlace place;
   const doorio::CommandTail tail = doorio::ParseCommandTail(command_tail);
-  if (tail.stdio_line) return true;
+  if (tail.stdio_line) {
+    place.standard_io = true;
+    return place;
+  }
   const auto config = platform::ReadWholeFile(platform::FileInAnyCase(tail.config_path));
-  if (!config) return false;
+  if (!config) return place;
   const std::string dropfile = tail.dropfile_path.value_or(doorio::LineAt(doorio::SplitLines(*config), 1));
   const auto type = tail.type.value_or(doorio::DropFileTypeFromPath(dropfile));
-  if (type != doorio::DropFileType::kDoor32) return false;
+  if (type == doorio::DropFileType::kLocal) return place;
   const auto bytes = platform::ReadWholeFile(platform::FileInAnyCase(dropfile));
-  if (!bytes) return false;
+  if (!bytes) return place;
   doorio::CallerRecord caller;
-  doorio::ReadDoor32(*bytes, caller);
-  return doorio::Door32OnStandardIo(caller);
+  doorio::ReadDropFileBytes(type, *bytes, caller);
+  if (caller.IsLocal()) return place;
+  if (type == doorio::DropFileType::kDoor32) {
+    place.standard_io = doorio::Door32OnStandardIo(caller);
+    if (caller.comm_type == doorio::kCommSerial) place.terminal = platform::TerminalDevice(caller.comm_handle);
+    return place;
+  }
+  // The device file is looked at, never opened: closing it could hang up a
+  // modem.
+  struct stat st {};
+  const std::string path = platform::SerialDevicePath(static_cast<int>(caller.port_number), environment);
+  if (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) place.terminal = st.st_rdev;
+  return place;
 }
 
 }  // namespace gabblebox::door

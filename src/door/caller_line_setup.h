@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/types.h>
+
 #include "doorio/line_opener.h"
 #include "doorio/local_console.h"
 #include "doorio/port_driver.h"
@@ -58,10 +60,15 @@ class CallerLineSetup final : public doorio::LineOpener {
   std::unique_ptr<doorio::StreamRemoteLine> stream_remote_;
 };
 
-// Whether this command line puts the caller on the door's standard input
-// and output (so the sysop's terminal cannot be there): "STDIO", or a
-// DOOR32.SYS telnet line with handle -1 or 0. Looks at the configuration
-// file and the drop file without reporting anything; DoorOpen does that.
-bool CallerOnStandardIo(const std::string& command_tail);
+// Where a command line puts the caller, looked at before start-up without
+// reporting anything (DoorOpen does that), so that the sysop's screen is
+// never set up on the caller's line: on the door's standard input and output
+// ("STDIO", or a DOOR32.SYS telnet line with handle -1 or 0), or on a
+// terminal device (a serial port's device file, a DOOR32.SYS serial handle).
+struct CallerPlace {
+  bool standard_io = false;
+  std::optional<dev_t> terminal;
+};
+CallerPlace FindCallerPlace(const std::string& command_tail, const platform::EnvironmentLookup& environment);
 
 }  // namespace gabblebox::door

@@ -6,7 +6,9 @@
 //
 // The data files, the chat log and upload.bat are in the current directory.
 // The sysop's terminal is the door's standard input and output when they are
-// a terminal; otherwise the node is headless. Exit status 0 after the door's
+// a terminal and the caller is elsewhere; with the caller on them, the
+// controlling terminal when that is another terminal; never the caller's
+// line, and none with HEADLESS (the node is headless). Exit status 0 after the door's
 // close, 1 when start-up, the session (a data file that cannot be used) or
 // the drop file's write-back failed; the reason goes to standard error.
 //
@@ -43,6 +45,7 @@
 #include "platform/random.h"
 #include "platform/serial_device_path.h"
 #include "platform/signal_watch.h"
+#include "platform/terminal_device.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 
@@ -55,18 +58,34 @@ struct Outcome {
   std::string report;  // for standard error, once the terminal is given back
 };
 
-// The sysop's terminal: the door's standard input and output, unless the
-// caller is there; then the controlling terminal when it is another one,
-// else none (headless).
-platform::TerminalOptions SysopTerminal(bool caller_on_standard_io, int& tty_fd) {
-  if (!caller_on_standard_io) return {};
+// The sysop's terminal. With HEADLESS there is none. Otherwise it is the
+// door's standard input and output, unless the caller is there; then it is
+// the controlling terminal when that is another terminal than theirs, and
+// none when it is theirs (a board that starts its doors on a pty makes that
+// pty their controlling terminal too).
+platform::TerminalOptions SysopTerminal(const std::string& tail, int& tty_fd) {
+  const platform::TerminalOptions none{-1, -1, ""};
+  if (doorio::ParseCommandTail(tail).headless) return none;
+  const door::CallerPlace caller = door::FindCallerPlace(tail, platform::ProcessEnvironment());
+  if (!caller.standard_io) {
+    const bool on_caller_line = caller.terminal && (platform::TerminalDevice(STDIN_FILENO) == caller.terminal ||
+                                                    platform::TerminalDevice(STDOUT_FILENO) == caller.terminal);
+    return on_caller_line ? none : platform::TerminalOptions{};
+  }
   tty_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  struct stat tty {}, in {};
-  if (tty_fd < 0 || ::fstat(tty_fd, &tty) != 0 ||
-      (::fstat(STDIN_FILENO, &in) == 0 && S_ISCHR(in.st_mode) && in.st_rdev == tty.st_rdev)) {
-    return {-1, -1, ""};
+  if (tty_fd < 0 || platform::SameTerminal(tty_fd, STDIN_FILENO) || platform::SameTerminal(tty_fd, STDOUT_FILENO)) {
+    return none;
   }
   return {tty_fd, tty_fd, ""};
+}
+
+// The caller's line reaches the terminal `fd`.
+bool LineReaches(doorio::RemoteLine& line, int fd) {
+  if (platform::StreamLine* stream = line.Stream()) {
+    return platform::SameTerminal(stream->InFd(), fd) || platform::SameTerminal(stream->OutFd(), fd);
+  }
+  if (platform::SerialLine* device = line.Device()) return platform::SameTerminal(device->Fd(), fd);
+  return false;
 }
 
 Outcome RunDoor(int argc, char** argv) {
@@ -76,11 +95,13 @@ Outcome RunDoor(int argc, char** argv) {
   platform::TextScreen screen;
   const std::string tail = doorio::CommandTailFromArgs(argc, argv);
   int tty_fd = -1;
-  platform::TerminalRenderer terminal(screen, SysopTerminal(door::CallerOnStandardIo(tail), tty_fd));
+  const platform::TerminalOptions sysop_terminal = SysopTerminal(tail, tty_fd);
+  platform::TerminalRenderer terminal(screen, sysop_terminal);
   platform::LocalKeyboard keyboard(terminal);
-  const bool on_terminal = terminal.Active();
+  bool on_terminal = terminal.Active();
   platform::TerminalRenderer* renderer = on_terminal ? &terminal : nullptr;
   platform::LocalKeyboard* local_keys = on_terminal ? &keyboard : nullptr;
+  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   door::ScreenConsole console(screen, renderer, local_keys, clock, &signals);
   std::string failure;
   std::string notes;
@@ -90,6 +111,28 @@ Outcome RunDoor(int argc, char** argv) {
     door::CallerLineSetup line(driver, ports, console);
     doorio::DoorOpenSeams seams{clock, console, &line, true, 1};
     doorio::DoorStart start = doorio::DoorOpen(tail, seams);
+    doorio::RemoteLine* caller_line = start.caller.IsLocal() ? nullptr : line.Line();
+    // Whatever the choice of terminal said, the caller's own line is never
+    // the sysop's: its keys would be taken for his (F5 a shell on the
+    // caller's line, F10, ESC) and his screen drawn to the caller.
+    if (on_terminal && caller_line != nullptr &&
+        (LineReaches(*caller_line, sysop_terminal.input_fd) || LineReaches(*caller_line, sysop_terminal.output_fd))) {
+      terminal.Stop("the sysop's terminal is the caller's line");
+      on_terminal = false;
+      renderer = nullptr;
+      local_keys = nullptr;
+    }
+    // Where the sysop's shell runs and the programs the door runs write
+    // their messages: the door's standard streams when they are the sysop's
+    // terminal, the controlling terminal when that is his, and on a
+    // headless node standard error unless that is the caller's line too.
+    platform::ShellStreams sysop_streams;
+    if (on_terminal) {
+      if (sysop_terminal.input_fd == tty_fd) sysop_streams = {tty_fd, tty_fd, tty_fd};
+    } else {
+      const bool error_to_caller = caller_line != nullptr && LineReaches(*caller_line, STDERR_FILENO);
+      sysop_streams = {null_fd, null_fd, error_to_caller ? null_fd : STDERR_FILENO};
+    }
 
     // The node's attach socket; without one the door runs as ever.
     std::unique_ptr<door::AttachServer> attach;
@@ -103,8 +146,8 @@ Outcome RunDoor(int argc, char** argv) {
     if (attach) sysop_keys.emplace(terminal, local_keys, *attach);
     platform::LocalKeyboard* keys = sysop_keys ? &*sysop_keys : local_keys;
 
-    doorio::Door door(start, doorio::DoorDevices{screen, clock, start.caller.IsLocal() ? nullptr : line.Line(),
-                                                 renderer, keys});
+    doorio::Door door(start, doorio::DoorDevices{screen, clock, caller_line, renderer, keys});
+    door.session.sysop_shell_streams = sysop_streams;
     if (attach) {
       door.hooks.about_to_wait = [&attach](doorio::Door&) {
         attach->Service();
@@ -115,7 +158,9 @@ Outcome RunDoor(int argc, char** argv) {
     doorio::InstallDoorClose(door);
     doorio::InstallInputHooks(door);
     platform::Random random = platform::Random::FromTimeOfDay(clock);
-    door::DoorProgram program(door, start.config_file, random);
+    door::ProgramPlace place;
+    place.shell.local = sysop_streams;
+    door::DoorProgram program(door, start.config_file, random, place);
     if (const char* command = std::getenv("NATTERPORT_PAGE_COMMAND")) program.page_command = command;
     if (attach) {
       program.sysop_keyboard = &*sysop_keys;
@@ -139,6 +184,7 @@ Outcome RunDoor(int argc, char** argv) {
     failure = f.what();
   }
   if (tty_fd >= 0) ::close(tty_fd);
+  if (null_fd >= 0) ::close(null_fd);
   outcome.report = console.Messages() + notes;
   if (!failure.empty()) {
     outcome.report += "natterport: " + failure + "\n";

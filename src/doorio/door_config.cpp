@@ -95,6 +95,7 @@ CommandTail ParseCommandTail(std::string_view typed) {
   if (TakeWord(tail, "STDIO", false)) out.stdio_line = true;
   if (TakeWord(tail, "RAWSOCKET", false)) out.raw_socket = true;
   if (TakeWord(tail, "UTF8", false)) out.utf8 = true;
+  if (TakeWord(tail, "HEADLESS", false)) out.headless = true;
   return out;
 }
 

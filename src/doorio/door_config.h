@@ -37,10 +37,13 @@ struct DoorConfig {
   // Today's boards (option words, after the original ones): the caller on the
   // door's standard input and output ("STDIO"), a DOOR32.SYS socket taken as
   // a plain byte stream without telnet ("RAWSOCKET"), and the caller's
-  // terminal speaking UTF-8 instead of the PC character set ("UTF8").
+  // terminal speaking UTF-8 instead of the PC character set ("UTF8"), and a
+  // node with no sysop's terminal whatever its standard streams are
+  // ("HEADLESS": a board may start the door on a pty that nobody reads).
   bool stdio_line = false;
   bool raw_socket = false;
   bool utf8 = false;
+  bool headless = false;
 };
 
 // What the command tail says, before the configuration file is read.
@@ -62,6 +65,7 @@ struct CommandTail {
   bool stdio_line = false;
   bool raw_socket = false;
   bool utf8 = false;
+  bool headless = false;
 };
 
 // The DROPFILE= word taken out first; then leading blanks removed, a-z

@@ -11,6 +11,10 @@
 namespace gabblebox::doorio {
 namespace {
 
+// The rate of a caller on standard I/O whose drop file gives none: any rate
+// but 1, which means a local session.
+constexpr std::int32_t kStandardIoRate = 38400;
+
 constexpr const char* kExampleLines[] = {
     "Example: DOOR DOORCONF.CFG        (for local or remote use)",
     "         DOOR DOORCONF.CFG LOCAL  (for local mode use)",
@@ -56,6 +60,12 @@ void ReadCaller(DoorConfig& config, DoorOpenSeams& seams, CallerRecord& caller, 
                     "from the directory the door is started in), or have the board pass it as DROPFILE=<path>");
   }
   ReadDropFileBytes(config.dropfile_type, *bytes, caller);
+  // With STDIO the sysop has said where the caller is: on standard input and
+  // output, whatever the drop file says of the line (a board that runs its
+  // doors on standard I/O may write comm type 0 or COM0:, "no port").
+  if (config.stdio_line && caller.IsLocal()) {
+    caller.baud_rate = caller.connect_baud > 1 ? caller.connect_baud : kStandardIoRate;
+  }
   if (!caller.IsLocal() && seams.line) seams.line->OpenLine(config, caller);
   StartCallerClock(config, seams.clock.Now(), caller);
 }
@@ -109,6 +119,7 @@ DoorStart DoorOpen(std::string_view command_tail, DoorOpenSeams& seams) {
   config.stdio_line = tail.stdio_line;
   config.raw_socket = tail.raw_socket;
   config.utf8 = tail.utf8;
+  config.headless = tail.headless;
   config.locked_baud = tail.locked_baud;
   if (tail.type) config.dropfile_type = *tail.type;
   config.network = FileSharingInstalled() || tail.network ? 1 : 0;

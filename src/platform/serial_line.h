@@ -67,6 +67,8 @@ class SerialLine {
   int Reopen();
 
   bool IsOpen() const { return fd_ >= 0; }
+  // The open device's descriptor (-1 when closed), to tell which terminal it is.
+  int Fd() const { return fd_; }
   const LineSettings& Settings() const { return settings_; }
   const std::string& Path() const { return path_; }
   const std::string& OpenFailure() const { return open_failure_; }

@@ -17,6 +17,15 @@ void SetFlags(int fd, int flags) {
   if (fd >= 0 && flags >= 0) ::fcntl(fd, F_SETFL, flags);
 }
 
+// The file status flags belong to the open file, which a program the door
+// runs (a shell that turns off "NDELAY mode") or the board shares: they are
+// looked at before every read and write, so that none can block the door
+// (and with it the signals it acts on between waits).
+void KeepNonBlocking(int fd) {
+  const int flags = FlagsOf(fd);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
 }  // namespace
 
 StreamLine::StreamLine(int in_fd, int out_fd, StreamFilter* filter)
@@ -84,6 +93,7 @@ void StreamLine::Pump() {
 
 void StreamLine::PumpInput() {
   if (hung_up_ || in_fd_ < 0) return;
+  KeepNonBlocking(in_fd_);
   char buffer[4096];
   while (input_.size() < kBufferSize) {
     const ssize_t n = ::read(in_fd_, buffer, std::min(sizeof buffer, kBufferSize - input_.size()));
@@ -107,6 +117,7 @@ void StreamLine::PumpInput() {
 }
 
 void StreamLine::PumpOutput() {
+  if (!held_ && !wire_.empty() && !hung_up_) KeepNonBlocking(out_fd_);
   while (!wire_.empty() && !hung_up_) {
     const ssize_t n = ::write(out_fd_, wire_.data(), wire_.size());
     if (n > 0) {

@@ -83,16 +83,27 @@ TerminalRenderer::TerminalRenderer(const TextScreen& screen, TerminalOptions opt
   Forward();
 }
 
-TerminalRenderer::~TerminalRenderer() {
+TerminalRenderer::~TerminalRenderer() { Release(); }
+
+void TerminalRenderer::Stop(const std::string& reason) {
+  Release();
+  headless_reason_ = reason;
+}
+
+void TerminalRenderer::Release() {
   if (!Active()) return;
   set_term(curses_);
   if (!suspended_) endwin();
   Forward();
   delscreen(curses_);
+  curses_ = nullptr;
   mode_.reset();
   std::fclose(out_);
   std::fclose(in_);
   close(terminal_fd_);
+  out_ = in_ = nullptr;
+  terminal_fd_ = input_fd_ = -1;
+  suspended_ = false;
 }
 
 void TerminalRenderer::SetUpColours() {

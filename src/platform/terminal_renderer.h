@@ -55,6 +55,9 @@ class TerminalRenderer {
   void Suspend();
   void Resume();
   bool Suspended() const { return suspended_; }
+  // Gives the terminal back as the destructor does and draws nothing more:
+  // the renderer is headless from now on, for `reason`.
+  void Stop(const std::string& reason);
 
   // For the keyboard, which reads through the same curses screen.
   int InputFd() const { return Active() ? input_fd_ : -1; }
@@ -68,6 +71,7 @@ class TerminalRenderer {
   void FollowSize();
   // Sends what curses has written since the last call to the terminal.
   void Forward();
+  void Release();
 
   const TextScreen& screen_;
   ::screen* curses_ = nullptr;

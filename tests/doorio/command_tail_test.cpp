@@ -84,6 +84,25 @@ TEST(CommandTail, TheDropFileWordKeepsItsPathsCaseAndHidesItsLettersFromTheOther
   }
 }
 
+TEST(CommandTail, TodaysBoardWordsInAnyCase) {
+  const struct {
+    const char* tail;
+    bool stdio, raw_socket, utf8, headless;
+  } cases[] = {
+      {"d.cfg stdio utf8", true, false, true, false},
+      {"d.cfg HEADLESS RAWSOCKET", false, true, false, true},
+      {"d.cfg Headless STDIO", true, false, false, true},
+      {"headless.cfg", false, false, false, false},  // the file's name is no word
+  };
+  for (const auto& c : cases) {
+    const CommandTail t = ParseCommandTail(c.tail);
+    EXPECT_EQ(t.stdio_line, c.stdio) << c.tail;
+    EXPECT_EQ(t.raw_socket, c.raw_socket) << c.tail;
+    EXPECT_EQ(t.utf8, c.utf8) << c.tail;
+    EXPECT_EQ(t.headless, c.headless) << c.tail;
+  }
+}
+
 TEST(DropFileType, CommandWordsOverrideTheConfiguredPathAndLaterTableRowsWin) {
   const struct {
     const char* path;

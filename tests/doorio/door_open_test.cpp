@@ -132,6 +132,23 @@ TEST_F(DoorOpenTest, LocalDropFileOpensNoLineAndCallInfoSetsTheTimeOn) {
   EXPECT_EQ(s.caller.baud_rate, 1);
 }
 
+// A board that runs its doors on standard I/O writes a local line in the
+// drop file; STDIO still puts the caller on standard input and output.
+TEST_F(DoorOpenTest, StdioWinsOverADropFilesLocalLine) {
+  dir_.Write("DOOR.SYS", Fixture("doorsys_local.sys"));  // COM0:, speed 0
+  dir_.Write("door32.sys", "0\n0\n0\nBoard\n1\nAnn Caller\nann\n20\n60\n1\n1\n");
+  for (const char* dropfile : {"DOOR.SYS", "door32.sys"}) {
+    SCOPED_TRACE(dropfile);
+    line_.opened.clear();
+    EXPECT_EQ(DoorOpen(Config(dir_.path() + "/" + dropfile), seams_).caller.baud_rate, 1);  // without STDIO: local
+    EXPECT_TRUE(line_.opened.empty());
+    const DoorStart s = DoorOpen(Config(dir_.path() + "/" + dropfile) + " STDIO", seams_);
+    EXPECT_FALSE(s.caller.IsLocal());
+    ASSERT_EQ(line_.opened.size(), 1u);
+    EXPECT_EQ(line_.opened[0].baud_rate, 38400);
+  }
+}
+
 TEST_F(DoorOpenTest, CallerIsSysopByFirstNameSysopOrTheSysopsFullName) {
   const struct {
     const char* first;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -352,6 +353,215 @@ TEST_F(ModernBoards, StandardIoCallersByWordAndByDoor32Handle) {
     ::tcgetattr(s.slave_fd, &after);
     EXPECT_EQ(after.c_lflag, s.before.c_lflag);  // given back as it was
     EXPECT_EQ(after.c_iflag, s.before.c_iflag);
+  }
+}
+
+// The caller on a pty that is the door's standard input, output and error
+// and its controlling terminal (setsid, TIOCSCTTY), as boards start doors
+// with forkpty() or a pty module. Standard error is the pty too, so the
+// door's report is not read here.
+struct BoardPtyDoor {
+  // `com1_too`: the drop file's COM1 is that pty as well (NATTERPORT_COM1).
+  BoardPtyDoor(const std::string& dir, std::vector<std::string> args, bool com1_too = false) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ::grantpt(master);
+    ::unlockpt(master);
+    char name[128];
+    ::ptsname_r(master, name, sizeof name);
+    slave_path = name;
+    far = std::make_unique<Far>(master);
+    door.Start(dir, std::move(args), [name, com1_too] {
+      ::setsid();
+      const int slave = ::open(name, O_RDWR | O_NOCTTY);
+      ::ioctl(slave, TIOCSCTTY, 0);
+      for (int fd : {0, 1, 2}) ::dup2(slave, fd);
+      if (com1_too) ::setenv("NATTERPORT_COM1", name, 1);
+    });
+  }
+  std::string slave_path;
+  std::unique_ptr<Far> far;
+  DoorProcess door;
+};
+
+bool LogShows(const std::string& dir, const std::string& text, std::chrono::seconds limit = 15s) {
+  for (const auto until = Clock::now() + limit; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+    if (ReadFile(dir + "/chatlog.txt").find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// What only the sysop's screen (curses) would send: the status line's texts
+// and the character-set selection curses writes.
+void ExpectOnlyTheDoorsOutput(const std::string& saw) {
+  for (const char* sysop_only : {"Timeleft", "(Local)", "F5-Shell", "\x1b(B"}) {
+    EXPECT_EQ(saw.find(sysop_only), std::string::npos) << "the caller was sent \"" << sysop_only << "\"";
+  }
+}
+
+// The caller's keys are the caller's: F5 and F10 in the chat are no sysop's
+// keys (no shell on his line, no break-in), his lines reach the chat, a
+// program run on the line leaves the door able to end on a hang-up and on
+// SIGTERM within 5 s.
+TEST_F(ModernBoards, ABoardsPtyAsControllingTerminalIsTheCallersLineAndNoSysopsTerminal) {
+  gabblebox::e2e::WriteDoorFiles(dir_);
+  WriteConfig(dir_, dir_ + "/DOOR.SYS");
+  std::ofstream(dir_ + "/gbbox1_2.zip") << "archive";
+  std::ofstream(dir_ + "/upload.bat") << "printf 'file sent\\r\\n'\n";
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM" : "hang-up");
+    std::filesystem::remove(dir_ + "/chatlog.txt");
+    BoardPtyDoor s(dir_, {"door.cfg", "STDIO"});
+    Far& caller = *s.far;
+    caller.Until("Download Gabblebox");
+    caller.Send("6");
+    std::size_t mark = caller.Until("file sent").size();
+    ASSERT_NE(caller.Saw().find("file sent"), std::string::npos);
+    caller.Until("Download Gabblebox", 15s, mark);
+    std::this_thread::sleep_for(500ms);  // past the quiet time after a transfer
+    caller.Send("1");
+    caller.Until("Reason: ");
+    caller.Send("help\r");
+    mark = caller.Until("The sysop has arrived.", 20s).size();
+    caller.Until("\x1b[22;1f", 10s, mark);
+    std::this_thread::sleep_for(300ms);
+    caller.Send("\x1b[15~");  // F5
+    caller.Send("\x1b[21~");  // F10
+    caller.Send("id\r");
+    EXPECT_TRUE(LogShows(dir_, "John Public: id\r\n")) << ReadFile(dir_ + "/chatlog.txt");
+    const std::string saw = caller.Until("uid=", 2s);
+    EXPECT_EQ(saw.find("uid="), std::string::npos);
+    EXPECT_EQ(Plain(saw).find("shelled to DOS"), std::string::npos);
+    ExpectOnlyTheDoorsOutput(saw);
+    const auto ended = Clock::now();
+    if (by_signal) {
+      ::kill(s.door.pid, SIGTERM);
+      EXPECT_NE(Plain(caller.Until("Please wait", 5s)).find("Returning you to The Night Owl"), std::string::npos);
+    } else {
+      caller.Close();
+    }
+    EXPECT_TRUE(s.door.WaitForExit(5s).has_value());
+    EXPECT_LT(Clock::now() - ended, 5s);
+  }
+}
+
+// The same pty named as the drop file's COM1 (a board that runs its doors
+// on the caller's serial line as standard I/O): the line is the caller's,
+// the node headless.
+TEST_F(ModernBoards, ACom1ThatIsAlsoTheDoorsStandardIoIsNoSysopsTerminal) {
+  gabblebox::e2e::WriteDoorFiles(dir_);
+  WriteConfig(dir_, dir_ + "/DOOR.SYS");
+  BoardPtyDoor s(dir_, {"door.cfg"}, true);
+  Far& caller = *s.far;
+  caller.Until("Download Gabblebox");
+  caller.Send("2");  // read by the door, not by a keyboard of the sysop's
+  caller.Until("AVAILABLE");
+  ExpectOnlyTheDoorsOutput(caller.Saw());
+  const auto hung_up = Clock::now();
+  caller.Close();
+  EXPECT_TRUE(s.door.WaitForExit(5s).has_value());
+  EXPECT_LT(Clock::now() - hung_up, 5s);
+}
+
+// A board that hands the door its caller elsewhere (COM1, a DOOR32.SYS
+// socket) yet starts it on a pty of its own that nobody reads: HEADLESS
+// says the node has no sysop's terminal, so nothing is drawn there and a
+// hang-up ends the door.
+TEST_F(ModernBoards, HeadlessNodesOnAPtyNobodyReads) {
+  for (const bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "DOOR32.SYS socket" : "COM1");
+    const int unread = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ::grantpt(unread);
+    ::unlockpt(unread);
+    char name[128];
+    ::ptsname_r(unread, name, sizeof name);
+    auto on_unread_pty = [name] {
+      ::setsid();
+      const int slave = ::open(name, O_RDWR | O_NOCTTY);
+      ::ioctl(slave, TIOCSCTTY, 0);
+      for (int fd : {0, 1}) ::dup2(slave, fd);
+    };
+    gabblebox::e2e::CallerPty pty;
+    int pair[2] = {-1, -1};
+    std::unique_ptr<Far> caller;
+    DoorProcess door;
+    if (socket) {
+      ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+      std::ofstream(dir_ + "/door32.sys", std::ios::binary)
+          << "2\n5\n115200\nTestBoard 1.0\n17\nAnn Caller\nannie\n30\n546\n1\n2\n";
+      WriteConfig(dir_, "door32.sys");
+      caller = std::make_unique<Far>(pair[0]);
+      door.Start(dir_, {"door.cfg", "RAWSOCKET", "HEADLESS"}, [&] {
+        on_unread_pty();
+        ::dup2(pair[1], 5);
+      });
+      ::close(pair[1]);
+    } else {
+      gabblebox::e2e::WriteDoorFiles(dir_);
+      WriteConfig(dir_, dir_ + "/DOOR.SYS");
+      caller = std::make_unique<Far>(::fcntl(pty.Fd(), F_DUPFD_CLOEXEC, 0));
+      door.Start(dir_, {"door.cfg", "HEADLESS"}, [&] {
+        on_unread_pty();
+        ::setenv("NATTERPORT_COM1", pty.SlavePath().c_str(), 1);
+      });
+    }
+    caller->Until("Download Gabblebox");
+    ASSERT_NE(caller->Saw().find("Download Gabblebox"), std::string::npos);
+    const auto hung_up = Clock::now();
+    caller->Close();
+    pty.HangUp();
+    EXPECT_TRUE(door.WaitForExit(5s).has_value());
+    EXPECT_LT(Clock::now() - hung_up, 5s);
+    ::fcntl(unread, F_SETFL, O_NONBLOCK);
+    char byte;
+    EXPECT_LT(::read(unread, &byte, 1), 1) << "something was drawn on the pty nobody reads";
+    ::close(unread);
+  }
+}
+
+// A board that runs its doors on standard I/O may write a local line in the
+// drop file (DOOR32.SYS comm type 0, DOOR.SYS COM0:); STDIO still puts the
+// caller on standard input and output, on a pty as on pipes.
+TEST_F(ModernBoards, StdioWinsOverADropFilesLocalLine) {
+  std::string doorsys = ReadFile(GABBLEBOX_SOURCE_DIR "/tests/doorio/fixtures/doorsys_remote.sys");
+  doorsys.replace(0, 5, "COM0:");
+  for (const bool door32 : {true, false}) {
+    if (door32) {
+      std::ofstream(dir_ + "/door32.sys", std::ios::binary)
+          << "0\n0\n0\nTestBoard 1.0\n17\nAnn Caller\nannie\n30\n60\n1\n2\n";
+      WriteConfig(dir_, "door32.sys");
+    } else {
+      std::ofstream(dir_ + "/DOOR.SYS", std::ios::binary) << doorsys;
+      WriteConfig(dir_, "DOOR.SYS");
+    }
+    for (const bool pipes : {false, true}) {
+      SCOPED_TRACE(std::string(door32 ? "DOOR32.SYS comm type 0" : "DOOR.SYS COM0:") + (pipes ? ", pipes" : ", pty"));
+      std::unique_ptr<BoardPtyDoor> on_pty;
+      DoorProcess on_pipes;
+      int in[2] = {-1, -1}, out[2] = {-1, -1};
+      std::unique_ptr<Far> pipe_caller;
+      if (pipes) {
+        ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        on_pipes.Start(dir_, {"door.cfg", "STDIO"}, [&] {
+          ::dup2(in[0], 0);
+          ::dup2(out[1], 1);
+        });
+        ::close(in[0]);
+        ::close(out[1]);
+        pipe_caller = std::make_unique<Far>(out[0]);
+      } else {
+        on_pty = std::make_unique<BoardPtyDoor>(dir_, std::vector<std::string>{"door.cfg", "STDIO"});
+      }
+      Far& caller = pipes ? *pipe_caller : *on_pty->far;
+      DoorProcess& door = pipes ? on_pipes : on_pty->door;
+      const int keys = pipes ? in[1] : caller.fd();
+      caller.Until("Download Gabblebox");
+      EXPECT_EQ(caller.Saw().find("(Local)"), std::string::npos);
+      ASSERT_EQ(::write(keys, "5", 1), 1);
+      EXPECT_NE(Plain(caller.Until("Please wait")).find("Returning you to The Night Owl"), std::string::npos);
+      EXPECT_EQ(door.WaitForExit(10s), 0);
+      if (pipes) ::close(in[1]);
+    }
   }
 }
 

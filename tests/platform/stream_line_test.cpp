@@ -111,3 +111,36 @@ TEST(StreamLine, AFullInputBufferWaitsForTheDoorWithoutBeingRead) {
 
 }  // namespace
 }  // namespace gabblebox::platform
+
+namespace gabblebox::platform {
+namespace {
+
+// A program run on the line shares its open file and may turn non-blocking
+// mode off (a shell does, "turning off NDELAY mode"). The line must not then
+// block in a read or write: the socket's one-second receive timeout makes a
+// read that blocks come back, so the fault fails the test instead of
+// hanging it.
+TEST(StreamLine, NonBlockingModeTurnedOffByAnotherProgramIsSetAgain) {
+  Pair p;
+  const timeval second{1, 0};
+  ASSERT_EQ(::setsockopt(p.fd[1], SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second), 0);
+  StreamLine line(p.fd[1], p.fd[1]);
+  for (int round = 0; round < 2; ++round) {
+    ::fcntl(p.fd[1], F_SETFL, ::fcntl(p.fd[1], F_GETFL) & ~O_NONBLOCK);
+    ASSERT_EQ(::write(p.fd[0], "k", 1), 1);
+    if (round == 0) {
+      line.Pump();
+    } else {
+      SystemClock clock;
+      EXPECT_EQ(line.Wait(clock, LineWait{.deadline = clock.Monotonic() + 5s, .until_input = true}),
+                LineWaitEnd::kInput);
+    }
+    EXPECT_NE(::fcntl(p.fd[1], F_GETFL) & O_NONBLOCK, 0) << "round " << round;
+    EXPECT_EQ(line.Read(1), "k");
+    EXPECT_EQ(line.Send("out"), 0);
+    EXPECT_EQ(p.ReadFar(), "out");
+  }
+}
+
+}  // namespace
+}  // namespace gabblebox::platform

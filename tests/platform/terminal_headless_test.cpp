@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/local_keyboard.h"
 #include "platform/terminal_renderer.h"
@@ -63,6 +65,51 @@ TEST(TerminalHeadless, HungUpTerminalGivesNoKeysAndNoDescriptor) {
   EXPECT_EQ(keyboard.Fd(), -1);
   terminal.Refresh();  // drawing on a gone terminal is harmless
   close(slave);
+}
+
+// A terminal found to be the caller's line after all is given back at once:
+// its mode as it was, no keys, nothing more drawn.
+TEST(TerminalHeadless, StoppedTerminalIsGivenBackAndHeadlessFromThen) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  TextScreen screen;
+  TerminalRenderer terminal(screen, {slave, slave, "vt100"});
+  LocalKeyboard keyboard(terminal);
+  ASSERT_TRUE(terminal.Active());
+  terminal.Stop("the caller's line");
+  EXPECT_FALSE(terminal.Active());
+  EXPECT_EQ(terminal.HeadlessReason(), "the caller's line");
+  EXPECT_EQ(keyboard.Fd(), -1);
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  // What curses wrote up to the stop, read until the pty has been quiet a while.
+  auto output = [master] {
+    std::string seen;
+    char buf[4096];
+    for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 200) == 1;) {
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<std::size_t>(n));
+    }
+    return seen;
+  };
+  output();
+  screen.Write(kMainWindow, "hello");
+  terminal.Refresh();
+  terminal.Suspend();
+  terminal.Resume();
+  EXPECT_EQ(output(), "") << "drawn after the stop";
+  ASSERT_EQ(write(master, "k", 1), 1);
+  EXPECT_EQ(keyboard.ReadKey(), "");
+  close(slave);
+  close(master);
 }
 
 }  // namespace
