@@ -95,30 +95,58 @@ void AppendCp437AsUtf8(std::string_view pc_bytes, std::string& out) {
   out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
+namespace {
+
+// The length of the UTF-8 sequence a lead byte starts; 0 for a byte that
+// starts none (ASCII, a continuation byte, C0, C1 and F5-FF, which only
+// overlong or out-of-range forms would use).
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether `b` continues a sequence begun with `lead` whose next byte is at
+// position `at` (1 for the one after the lead). The second byte's range
+// keeps out overlong forms, surrogates and code points past U+10FFFF.
+bool Continues(unsigned char lead, std::size_t at, unsigned char b) {
+  unsigned char low = 0x80, high = 0xBF;
+  if (at == 1) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  return b >= low && b <= high;
+}
+
+}  // namespace
+
 void Utf8Decoder::Decode(std::string_view utf8, std::string& pc_bytes) {
   for (const char byte : utf8) {
     const auto b = static_cast<unsigned char>(byte);
-    if (missing_ > 0 && (b & 0xC0) == 0x80) {
-      partial_ = (partial_ << 6) | (b & 0x3F);
-      if (--missing_ == 0) {
-        if (const auto pc = platform::UnicodeToCp437(partial_)) pc_bytes += static_cast<char>(*pc);
+    if (!held_.empty()) {
+      if (Continues(static_cast<unsigned char>(held_[0]), held_.size(), b)) {
+        held_ += byte;
+        if (held_.size() < length_) continue;
+        char32_t c = static_cast<unsigned char>(held_[0]) & (0x7F >> length_);
+        for (std::size_t i = 1; i < held_.size(); ++i) c = (c << 6) | (static_cast<unsigned char>(held_[i]) & 0x3F);
+        held_.clear();
+        // A character the PC set lacks is dropped.
+        if (const auto pc = platform::UnicodeToCp437(c)) pc_bytes += static_cast<char>(*pc);
+        continue;
       }
-      continue;
+      // The sequence broke off: its bytes were PC characters after all.
+      pc_bytes += held_;
+      held_.clear();
     }
-    missing_ = 0;  // a lead byte where a continuation was due: the broken character is dropped
-    if (b < 0x80) {
-      pc_bytes += static_cast<char>(b);
-    } else if ((b & 0xE0) == 0xC0) {
-      partial_ = b & 0x1F;
-      missing_ = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      partial_ = b & 0x0F;
-      missing_ = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      partial_ = b & 0x07;
-      missing_ = 3;
+    length_ = SequenceLength(b);
+    if (length_ == 0) {
+      pc_bytes += byte;  // ASCII, or a PC character that is no UTF-8
+    } else {
+      held_ = byte;
     }
-    // Stray continuation bytes and bytes no UTF-8 uses are dropped.
   }
 }
 

@@ -3,6 +3,9 @@
 // door the PC character set: what the door sends is turned into UTF-8 and
 // what the caller types back into PC characters (a character the PC set
 // lacks is dropped; a character split across two reads is put together).
+// A byte that neither starts nor continues a valid UTF-8 sequence is a PC
+// character: some boards re-encode the door's output for each caller but
+// pass a PC-charset caller's keys unchanged.
 // A terminal of today takes a form feed as a line feed, so the door's clear
 // screen (FF) goes out as ESC [ H ESC [ 2 J. Control bytes and escape
 // sequences pass unchanged. `wire` is the next filter towards the caller
@@ -21,13 +24,14 @@ std::string Cp437ToUtf8(std::string_view pc_bytes);
 void AppendCp437AsUtf8(std::string_view pc_bytes, std::string& out);
 class Utf8Decoder {
  public:
-  // Appends the PC characters of the complete UTF-8 characters so far;
-  // an unfinished one waits for the next call.
+  // Appends the PC characters of the complete UTF-8 characters so far, and
+  // the bytes that are no UTF-8 as PC characters; an unfinished sequence
+  // waits for the next call (the byte after it tells which it was).
   void Decode(std::string_view utf8, std::string& pc_bytes);
 
  private:
-  char32_t partial_ = 0;
-  int missing_ = 0;  // continuation bytes still to come
+  std::string held_;       // the bytes of the sequence begun, lead byte first
+  std::size_t length_ = 0;  // the whole sequence's length
 };
 
 class Utf8Filter final : public platform::StreamFilter {

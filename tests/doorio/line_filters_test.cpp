@@ -57,9 +57,7 @@ TEST(Utf8Filter, BothWaysWithSplitCharactersAndAClearScreen) {
       {"\xe2\x95\x94", "\xc9"},          // a box corner typed back
       {"\xe2\x82\xac!", "!"},           // the euro sign is not in the set: dropped
       {"\xc3", ""},                      // a lead byte alone waits
-      {"\x80" "a", "a"},                // a stray continuation byte is dropped
       {"\xf0\x9f\x98\x80" "b", "b"},      // four bytes, no PC character
-      {"\xc3" "a", "a"},                  // a lead byte cut off by an ASCII byte
   };
   for (const Case& c : cases) {
     Utf8Decoder decoder;
@@ -81,6 +79,42 @@ TEST(Utf8Filter, BothWaysWithSplitCharactersAndAClearScreen) {
   std::string keys, reply;
   utf8.Incoming("\xc3\xa9\r\n", keys, reply);
   EXPECT_EQ(keys, "\x82\r");
+}
+
+// A PC-charset caller's keys passed unchanged by a board to a UTF-8 door:
+// a byte that does not start or continue a valid UTF-8 sequence is a PC
+// character, and so is every byte of a sequence that breaks off.
+TEST(Utf8Decoder, BytesThatAreNoUtf8AreThePcCharacters) {
+  struct Case {
+    std::string bytes, pc;
+  };
+  const Case cases[] = {
+      {"caf\x82 cr\x8ame", "caf\x82 cr\x8ame"},        // "cafe creme" in the PC set: stray continuation bytes
+      {"\x80" "a", "\x80" "a"},
+      {"\xc3" "a", "\xc3" "a"},                        // a lead byte cut off by an ASCII byte
+      {"\xe2\x95" "x", "\xe2\x95" "x"},                // a three-byte sequence broken after two
+      {"\xc3\xc3\xa9", "\xc3\x82"},                   // a lead byte cut off by another lead: then e acute
+      {"\xc0\xaf\xc1\xbf", "\xc0\xaf\xc1\xbf"},        // overlong forms: no lead byte at all
+      {"\xe0\x80\xaf", "\xe0\x80\xaf"},              // overlong three-byte form
+      {"\xed\xa0\x80", "\xed\xa0\x80"},              // a surrogate
+      {"\xf4\x90\x80\x80", "\xf4\x90\x80\x80"},        // past U+10FFFF
+      {"\xf5\xfe\xff", "\xf5\xfe\xff"},              // bytes no UTF-8 uses
+      {"\xb0\xb1\xdb!", "\xb0\xb1\xdb!"},            // blocks, the last a lead byte broken by "!"
+      {"\xe2\x95\x94\xe9" "x", "\xc9\xe9" "x"},         // UTF-8 and the PC set in one line
+  };
+  for (const Case& c : cases) {
+    Utf8Decoder decoder;
+    std::string pc;
+    decoder.Decode(c.bytes, pc);
+    EXPECT_EQ(pc, c.pc) << c.bytes;
+  }
+  // A PC lead byte at the end of a read is told by the next read's first byte.
+  Utf8Decoder decoder;
+  std::string pc;
+  decoder.Decode("caf\xe9", pc);
+  EXPECT_EQ(pc, "caf");
+  decoder.Decode("\r", pc);
+  EXPECT_EQ(pc, "caf\xe9\r");
 }
 
 }  // namespace
