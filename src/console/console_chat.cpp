@@ -98,8 +98,22 @@ bool ConsoleProgram::HandleCallerKeys() {
   screen.Print(key, false);
   ++w.column;
   w.line += key;
-  if (w.column == kCallerWrapColumn) BreakCallerLine();
+  if (w.column == kCallerWrapColumn) WrapCallerRow();
   return true;
+}
+
+void ConsoleProgram::WrapCallerRow() {
+  engine::CallerWindow& w = caller_window;
+  // The unfinished word leaves the full row and goes on at the next.
+  const std::string word = w.UnfinishedWord();
+  if (!word.empty()) {
+    screen.Locate(w.row, w.column - static_cast<int>(word.size()));
+    screen.Print(std::string(word.size(), ' '), false);
+  }
+  if (w.BreakRow(word.size())) ScrollCallerWindow();
+  screen.Colour(kCallerColour, std::nullopt);
+  screen.Locate(w.row, 1);
+  if (!word.empty()) screen.Print(word, false);
 }
 
 void ConsoleProgram::BreakCallerLine() {

@@ -72,6 +72,9 @@ class ConsoleProgram {
   bool HandleCallerKeys();
   void ChatKeyStep(platform::MonoTime deadline);
   void BreakCallerLine();
+  // The caller's row is full: broken at its last blank, the unfinished word
+  // going on at the start of the next row.
+  void WrapCallerRow();
   void ScrollCallerWindow();
   void ScreenFileLine(const std::string& line);
   void DrawScreenFile(const std::string& name, int most_lines);

@@ -158,6 +158,7 @@ void AttachServer::Answer(Connection& c, const AttachFrame& frame) {
       }
       c.attached = true;
       attached_ = &c;
+      ++attachments_;
       sent_screen_.clear();
       sent_bells_ = screen_.BellCount();  // bells rung before he came are not his
       SendScreen();

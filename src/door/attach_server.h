@@ -64,6 +64,10 @@ class AttachServer {
   void Refresh();
 
   bool Attached() const { return attached_ != nullptr; }
+  // The number of the sysop's attachment now (counted from 1 over the
+  // door's life), 0 when nobody is attached: a sysop who detached and came
+  // back is another attachment.
+  std::uint64_t Attachment() const { return attached_ != nullptr ? attachments_ : 0; }
   // The attached sysop's keys, as the local keyboard gives them.
   bool KeyWaiting() const { return !keys_.empty(); }
   std::string ReadKey();
@@ -106,6 +110,7 @@ class AttachServer {
   std::vector<std::unique_ptr<Connection>> connections_;
   std::vector<Connection*> to_drop_;
   Connection* attached_ = nullptr;
+  std::uint64_t attachments_ = 0;
   std::deque<std::string> keys_;
   // What the attached terminal was last sent.
   std::uint64_t sent_generation_ = 0;

@@ -108,14 +108,13 @@ bool DoorProgram::HandleChatKeys() {
   }
   if (k == kF8 || k == std::string(1, kEscape)) EndSession();
   if (k == kF10) {
-    session.sysop_in_chat = !session.sysop_in_chat;
-    SetActivity(session.sysop_in_chat ? Activity::kChatSysop : Activity::kChatEngine);
-    DrawKeyLine();
-    const std::string time = engine::LogTime(door.clock.Now());
-    AppendLog({std::string(session.sysop_in_chat ? "**** Sysop entered chat with " : "**** Sysop left chat with ") +
-               session.caller_name + " at " + time + " ****"});
+    if (!session.sysop_in_chat) broken_in_from_ = SeatOfLastKey();
+    ToggleSysopInChat();
     return true;
   }
+  // The sysop who broke in has gone (detached, or his terminal closed): he
+  // leaves the chat as F10 would, and the engine takes the caller again.
+  if (session.sysop_in_chat && SysopHasGone()) ToggleSysopInChat();
   if (session.sysop_in_chat) SysopTyping(k);
 
   // The caller's key. In a local session the keyboard is the caller's while
@@ -161,8 +160,36 @@ bool DoorProgram::HandleChatKeys() {
   WriteTyped(key, kCallerColour);
   ++w.column;
   w.line += key;
-  if (w.column == kCallerWrapColumn) BreakCallerLine();
+  if (w.column == kCallerWrapColumn) WrapCallerRow();
   return true;
+}
+
+void DoorProgram::ToggleSysopInChat() {
+  session.sysop_in_chat = !session.sysop_in_chat;
+  if (session.sysop_in_chat) session.sysop_answered_page = false;
+  SetActivity(session.sysop_in_chat ? Activity::kChatSysop : Activity::kChatEngine);
+  // The row the other one began ends here (logged under his name).
+  conversation->HandOverRow();
+  DrawKeyLine();
+  const std::string time = engine::LogTime(door.clock.Now());
+  AppendLog({std::string(session.sysop_in_chat ? "**** Sysop entered chat with " : "**** Sysop left chat with ") +
+             session.caller_name + " at " + time + " ****"});
+}
+
+DoorProgram::SysopSeat DoorProgram::SeatOfLastKey() const {
+  SysopSeat seat;
+  if (sysop_keyboard != nullptr && sysop_keyboard->LastKeyFromAttached()) {
+    seat.attachment = sysop_keyboard->attach().Attachment();
+  } else {
+    seat.terminal_up = door.keyboard != nullptr && !door.keyboard->HungUp();
+  }
+  return seat;
+}
+
+bool DoorProgram::SysopHasGone() const {
+  const SysopSeat& seat = broken_in_from_;
+  if (seat.attachment != 0) return sysop_keyboard->attach().Attachment() != seat.attachment;
+  return seat.terminal_up && (door.keyboard == nullptr || door.keyboard->HungUp());
 }
 
 void DoorProgram::BreakCallerLine() {
@@ -171,10 +198,24 @@ void DoorProgram::BreakCallerLine() {
   Locate(w.row, w.column);
 }
 
+void DoorProgram::WrapCallerRow() {
+  CallerWindow& w = caller_window;
+  // The unfinished word leaves the full row and goes on at the next.
+  const std::string word = w.UnfinishedWord();
+  if (!word.empty()) {
+    Locate(w.row, w.column - static_cast<int>(word.size()));
+    WriteTyped(std::string(word.size(), ' '), kCallerColour);
+  }
+  if (w.BreakRow(word.size())) ScrollCallerWindow();
+  Locate(w.row, 1);
+  if (!word.empty()) WriteTyped(word, kCallerColour);
+}
+
 void DoorProgram::ScrollCallerWindow() {
   CallerWindow& w = caller_window;
   w.Scroll();
-  const std::string blanks(81, ' ');
+  // Within the 80 columns: one more would wrap onto the row below.
+  const std::string blanks(80, ' ');
   for (int row = CallerWindow::kFirstRow; row <= CallerWindow::kLastRow; ++row) {
     Locate(row, 1);
     WriteTyped(blanks, kCallerColour);
@@ -194,6 +235,8 @@ void DoorProgram::SysopTyping(const std::string& key) {
   }
   if (key[0] == kBackspace) {
     if (upper.current.empty() || upper.column == 1) return;
+    // At the upper window's cursor, wherever the caller's typing left it.
+    Locate(upper.row, upper.column);
     std::string text = upper.current;
     Backspace(text);
     upper.DropLast();
@@ -202,9 +245,9 @@ void DoorProgram::SysopTyping(const std::string& key) {
   }
   Locate(upper.row, upper.column);
   WriteTyped(key, kUpperColour);
-  upper.Append(key[0]);
+  upper.Append(key[0], false, engine::UpperWindow::Voice::kSysop);
   ++upper.column;
-  if (upper.column == kSysopRowEnd) conversation->EndRow();
+  if (upper.column == kSysopRowEnd) conversation->WrapRow();
 }
 
 }  // namespace gabblebox::door

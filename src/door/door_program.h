@@ -11,6 +11,7 @@
 // notice: the notice is acknowledged on the screen and the interrupted call
 // is made again, so the session goes on (locally after a lost carrier).
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ inline constexpr const char* kProgramVersion = "1.2";
 struct ChatSession {
   std::string caller_name;
   bool sysop_in_chat = false;
+  // The sysop answered the page with a key and has not yet entered the chat
+  // (F10): his key line tells him how to.
+  bool sysop_answered_page = false;
   std::string page_reason;      // the page's reason, or the feedback's title
   bool came_by_feedback = false;
   bool came_by_emergency = false;
@@ -111,8 +115,13 @@ class DoorProgram {
   // or the deadline and handles that.
   void ChatKeyStep(platform::MonoTime deadline);
   void BreakCallerLine();
+  // The caller's row is full: broken at its last blank, the unfinished word
+  // going on at the start of the next row.
+  void WrapCallerRow();
   void ScrollCallerWindow();
   void SysopTyping(const std::string& key);
+  // F10: the sysop enters or leaves the chat, with the log's entry.
+  void ToggleSysopInChat();
   void DrawKeyLine();
   void DrawBanner(std::string_view text);
   void DrawStarField();
@@ -192,6 +201,16 @@ class DoorProgram {
   void LogTermination(std::string_view reason);
   void OnCloseNotice();
 
+  // Where the sysop who broke in typed from: an attachment of the node's
+  // socket (its number), or the node's own terminal.
+  struct SysopSeat {
+    std::uint64_t attachment = 0;  // 0: not attached
+    bool terminal_up = false;      // the own terminal could be typed on
+  };
+  SysopSeat SeatOfLastKey() const;
+  bool SysopHasGone() const;
+
+  SysopSeat broken_in_from_;
   CallerKeyDecoder caller_keys_;
   std::vector<std::string> alerted_;  // the kinds of page alert sent
   std::string failure_reason_;

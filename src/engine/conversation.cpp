@@ -56,7 +56,7 @@ void Conversation::OnCallerLine(std::string_view typed) {
     st.last_line = line.normalised;
     ChooseReply(ctx_, line);
   }
-  if (was_typed && !frame.row_ended) EndRow();
+  if (was_typed && !frame.row_ended) EndTypedRow();
 }
 
 void Conversation::BusyReply(std::string reply) {
@@ -72,7 +72,7 @@ void Conversation::BusyReply(std::string reply) {
   st.typing = false;
   st.thinking_done = false;
   TypeReply(std::move(reply), true);
-  EndRow();
+  EndTypedRow();
   if (!lines_.empty()) lines_.back()->row_ended = true;
 }
 
@@ -138,10 +138,8 @@ void Conversation::LogFileRequest() {
 
 void Conversation::EndSession(EndCause cause) {
   // A row the session ends in the middle of still reaches the chat log.
-  if (setup_.flavour.reply_logging == ReplyLogging::kRowAtEndRow && !state_.upper.current.empty()) {
-    surface_.AppendChatLog((SysopInChat() ? "SYSOP: " : "COMPUTER: ") + state_.upper.LogText());
-    state_.upper.ClearCurrent();
-  }
+  LogRow();
+  state_.upper.ClearCurrent();
   surface_.EndSession(cause);
   throw SessionEnd(cause);  // a surface whose EndSession returns still ends it
 }

@@ -73,10 +73,19 @@ class Conversation final : public ReplyDelivery {
   platform::MonoTime IdleDeadline() const;
   bool IdleDue() const;
   void IdlePrompt();
-  // Finishes the current row of the upper window: stores and logs it and
-  // moves the cursor (scrolling the window after its sixth row). The chat
-  // screen calls it too, for the sysop's Enter.
+  // Finishes the current row of the upper window: stores and logs it (when
+  // it holds text, under the name of the one who typed it) and moves the
+  // cursor (scrolling the window after its sixth row). The chat screen calls
+  // it too, for the sysop's Enter.
   void EndRow();
+  // Ends the current row when it has filled up: at its last blank, the
+  // unfinished word going on at the start of the next row (a word longer
+  // than the row is cut). The chat screen calls it for the sysop's typing.
+  void WrapRow();
+  // The sysop breaks in or leaves (F10, or he has gone): the upper window
+  // changes hands. The row the other one began is ended there; a reply being
+  // typed stops (it types nothing more while the sysop is in the chat).
+  void HandOverRow();
   void BusyReply(std::string reply);
   void Admit();
 
@@ -131,6 +140,11 @@ class Conversation final : public ReplyDelivery {
   void Put(char c, bool secret);
   Wait MakeTypo(ReplyFrame& frame);
   void TakeBack();
+  // The row's chat log entry, when it holds text.
+  void LogRow();
+  // Ends the current row when anything is on it (the engine's own row ends:
+  // a row ended already, by the row's end or a hand-over, is not ended twice).
+  void EndTypedRow();
   void LogReply(const std::string& text, const std::vector<bool>& secret);
   void SetHangUp(EndCause cause);
 

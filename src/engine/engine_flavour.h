@@ -22,7 +22,6 @@ enum class LogFileAnswer {
 
 struct EngineFlavour {
   int row_end_column = 79;         // a written character that brings the column here ends the row
-  int blank_row_length = 81;       // blanks that clear a row of the upper window
   ReplyLogging reply_logging = ReplyLogging::kRowAtEndRow;
   std::string log_file_request = "I WANNA SEE THE LOGFILE";
   LogFileAnswer log_file_answer = LogFileAnswer::kShowToSysop;
@@ -35,7 +34,6 @@ struct EngineFlavour {
   static EngineFlavour Console() {
     EngineFlavour f;
     f.row_end_column = 80;
-    f.blank_row_length = 80;
     f.reply_logging = ReplyLogging::kReplyAtThinking;
     f.log_file_request = "I WANNA DOWNLOAD THE LOGFILE";
     f.log_file_answer = LogFileAnswer::kPretendSent;

@@ -75,7 +75,7 @@ TypeResult Conversation::TypeMarked(std::string reply, bool busy, ReplyFrame& fr
   st.reply = text;
 
   if (!st.thinking_done) {
-    if (setup_.flavour.reply_logging == ReplyLogging::kReplyAtThinking) LogReply(text, secret);
+    if (setup_.flavour.reply_logging == ReplyLogging::kReplyAtThinking && !text.empty()) LogReply(text, secret);
     st.line_entered = false;
     st.key_typed = false;
     frame.thinking = true;
@@ -86,6 +86,11 @@ TypeResult Conversation::TypeMarked(std::string reply, bool busy, ReplyFrame& fr
     frame.thinking = false;
     st.thinking_done = true;
   }
+  // A busy reply goes on on the row of the one it interrupted: after a
+  // blank, so that a row cut off in the middle of a word or right after a
+  // sentence does not run into it.
+  UpperWindow& up = st.upper;
+  if (busy && !text.empty() && !up.current.empty() && up.current.back() != ' ') Put(' ', false);
 
   // A reply cut short types nothing more. Its typing and its thinking are
   // over too: when no busy reply followed (the sysop was in the chat),
@@ -141,7 +146,7 @@ TypeResult Conversation::TypeMarked(std::string reply, bool busy, ReplyFrame& fr
   if (Upper(text) == "BYE") EndSession(EndCause::kByeReply);
   st.thinking_done = false;
   st.typing = false;
-  if (!busy && !text.empty()) EndRow();
+  if (!busy && !text.empty()) EndTypedRow();
   return TypeResult::kTyped;
 }
 
@@ -167,7 +172,8 @@ Conversation::Wait Conversation::Pause(double seconds, ReplyFrame& frame) {
   do {
     state_.typing = true;
     surface_.KeyStep(deadline);
-    if (frame.cut_short) return Wait::kStop;
+    // The sysop has broken in: his row begins where the reply stopped.
+    if (frame.cut_short || SysopInChat()) return Wait::kStop;
   } while (clock_.Monotonic() < deadline);
   return Wait::kGoOn;
 }
@@ -194,7 +200,7 @@ void Conversation::Put(char c, bool secret) {
   surface_.WriteChar(c, kReplyColour);
   ++up.column;
   ++tally_.keys;
-  if (up.column >= setup_.flavour.row_end_column) EndRow();
+  if (up.column >= setup_.flavour.row_end_column) WrapRow();
 }
 
 Conversation::Wait Conversation::MakeTypo(ReplyFrame& frame) {
@@ -214,7 +220,7 @@ Conversation::Wait Conversation::MakeTypo(ReplyFrame& frame) {
     ++up.column;
     ++tally_.keys;
     ++tally_.wrong;
-    if (up.column >= setup_.flavour.row_end_column) EndRow();
+    if (up.column >= setup_.flavour.row_end_column) WrapRow();
     if (!random_.Odds(p.run_on_odds)) break;
     ++st.wrong_run;
   }

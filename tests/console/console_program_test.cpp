@@ -259,6 +259,18 @@ TEST(ConsoleChat, RowsHoldSeventyNineCharactersAndLinesAreLogged) {
   EXPECT_NE(log.find(kTermination), std::string::npos);
 }
 
+// The caller's rows were cut in the middle of words.
+TEST(ConsoleChat, CallerRowsBreakAtTheirLastBlank) {
+  ChatFixture f;
+  const std::string words = "Well, the quick brown fox jumps over the lazy dog while the sysop is typing when it goes";
+  f.Types(15, words + " round");
+  f.RunUntilOutOfKeys();
+  EXPECT_EQ(f.Row(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
+  EXPECT_EQ(f.Row(16), "when it goes round");
+  EXPECT_EQ(f.program->caller_window.row, 16);
+  EXPECT_EQ(f.program->caller_window.column, 19);
+}
+
 TEST(ConsoleChat, AReplyIsLoggedWhenItsThinkingPauseBeginsEvenWhenDropped) {
   ChatFixture f;
   f.Types(15, "how are you\r");

@@ -487,6 +487,121 @@ TEST(DoorChat, RepliesGetTheCallersBoardsAndSysopsNames) {
   EXPECT_EQ(names.sysop, "Pat");
 }
 
+// The sysop's Backspace erased at the cursor where the caller's typing left
+// it: "qz" stayed and the caller's "vw" became "v".
+TEST(DoorChat, TheSysopsBackspaceErasesInTheUpperWindow) {
+  ChatFixture f;
+  f.SysopPresses(20, Key(doorio::kKeyF10));
+  for (const char* key : {"q", "z"}) f.SysopPresses(21, key);
+  f.CallerTypes(22, "vw");
+  f.SysopPresses(23, "\b");
+  f.SysopPresses(24, "\r");
+  f.StopAt(25);
+  EXPECT_EQ(f.Run(), "stopped");
+  const int row = f.program->engine_state->upper.row - 1;
+  EXPECT_EQ(f.RowTrimmed(row), "q");
+  EXPECT_EQ(f.RowTrimmed(15), "vw");
+  const auto entries = f.LogEntries();
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries.back(), "SYSOP: q");
+  EXPECT_EQ(entries[entries.size() - 2].rfind("**** Sysop entered chat with John Doe at ", 0), 0u);
+}
+
+// The engine's half-typed row went on with the sysop's typing and was
+// logged as his ("SYSOP: Whichj file? THe list is under F at Good idea").
+TEST(DoorChat, F10WhileTheEngineTypesEndsItsRowThere) {
+  ChatFixture f;
+  f.dir.Write("speeds.dat", "5\r\n1\r\n1\r\n0\r\n0\r\n0\r\n");  // slow: the opening is still being typed
+  f.SysopPresses(14, Key(doorio::kKeyF10));
+  for (const char* key : {"h", "i", "\r"}) f.SysopPresses(15, key);
+  f.StopAt(16);
+  EXPECT_EQ(f.Run(), "stopped");
+  const std::string reply = f.program->engine_state->reply;  // the opening line, interrupted
+  const auto entries = f.LogEntries();
+  const auto entered = std::find_if(entries.begin(), entries.end(),
+                                    [](const std::string& e) { return e.rfind("**** Sysop entered", 0) == 0; });
+  ASSERT_NE(entered, entries.end());
+  ASSERT_NE(entered, entries.begin());
+  const std::string computer = *(entered - 1);
+  ASSERT_EQ(computer.rfind("COMPUTER: ", 0), 0u) << computer;
+  const std::string typed = computer.substr(10);
+  EXPECT_FALSE(typed.empty());
+  EXPECT_LT(typed.size(), reply.size());
+  EXPECT_EQ(reply.rfind(typed, 0), 0u) << reply;
+  ASSERT_NE(entered + 1, entries.end());
+  EXPECT_EQ(*(entered + 1), "SYSOP: hi");
+  EXPECT_EQ(entered + 2, entries.end());  // the engine typed nothing more
+  // On the screen: the computer's row as far as it got, the sysop's below it.
+  EXPECT_EQ(f.RowTrimmed(5), typed);
+  EXPECT_EQ(f.RowTrimmed(6), "hi");
+}
+
+// A sysop who went while broken in left the caller with nobody: the
+// engine stayed silent and the listing said "sysop in the chat".
+TEST(DoorChat, TheSysopWhoGoesLeavesTheChatAndTheEngineAnswersAgain) {
+  ChatFixture f;
+  f.keyboard.SitsUntil(f.start + std::chrono::seconds(25));  // then his terminal closes
+  f.SysopPresses(15, Key(doorio::kKeyF10));
+  for (const char* key : {"h", "i", "\r"}) f.SysopPresses(16, key);
+  f.CallerTypes(30, "are you still there?\r");
+  f.StopAt(50);
+  EXPECT_EQ(f.Run(), "stopped");
+  EXPECT_FALSE(f.program->session.sysop_in_chat);
+  EXPECT_EQ(f.program->activity.now, Activity::kChatEngine);
+  const auto entries = f.LogEntries();
+  const auto left = std::find_if(entries.begin(), entries.end(),
+                                 [](const std::string& e) { return e.rfind("**** Sysop left chat", 0) == 0; });
+  ASSERT_NE(left, entries.end());
+  EXPECT_EQ(*left, "**** Sysop left chat with John Doe at 14:05:34 ****");
+  EXPECT_EQ(*(left - 1), "SYSOP: hi");
+  const auto line = std::find(left, entries.end(), "John Doe: are you still there?");
+  ASSERT_NE(line, entries.end());
+  ASSERT_NE(line + 1, entries.end());
+  EXPECT_EQ((line + 1)->rfind("COMPUTER: ", 0), 0u);  // answered
+  EXPECT_GT((line + 1)->size(), 10u);
+}
+
+// The rows were cleared with 81 blanks, the last of which wrapped onto the
+// banner under the upper window and took its first character.
+TEST(DoorChat, ScrollingWindowsLeaveTheRowsAroundThemAsDrawn) {
+  ChatFixture before;
+  before.StopAt(14);
+  EXPECT_EQ(before.Run(), "stopped");
+  ChatFixture after;
+  after.SysopPresses(14, Key(doorio::kKeyF10));
+  for (int i = 0; i < 7; ++i) after.SysopPresses(15, "\r");
+  std::string lines;
+  for (int i = 0; i < 7; ++i) lines += "line\r";
+  after.CallerTypes(16, lines);
+  after.StopAt(20);
+  EXPECT_EQ(after.Run(), "stopped");
+  // Both windows have scrolled: seven rows ended in each.
+  ASSERT_EQ(after.program->caller_window.row, 19);
+  ASSERT_EQ(after.program->engine_state->upper.row, 10);
+  for (const int row : {4, 11, 12, 13, 14, 21, 22}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(after.Row(row), before.Row(row));
+  }
+  EXPECT_NE(before.RowTrimmed(11), "");
+}
+
+// "...typing w" / "hen it goes...": the caller's rows were cut in the
+// middle of words.
+TEST(DoorChat, CallerRowsBreakAtTheirLastBlank) {
+  ChatFixture f;
+  const std::string words = "Well, the quick brown fox jumps over the lazy dog while the sysop is typing when it goes";
+  f.CallerTypes(20, words + " round");
+  f.StopAt(30);
+  EXPECT_EQ(f.Run(), "stopped");
+  EXPECT_EQ(f.RowTrimmed(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
+  EXPECT_EQ(f.RowTrimmed(16), "when it goes round");
+  CallerWindow& w = f.program->caller_window;
+  EXPECT_EQ(w.line, words + " round");  // one line, going on
+  EXPECT_EQ(w.RowText(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing ");
+  EXPECT_EQ(w.row, 16);
+  EXPECT_EQ(w.column, 19);
+}
+
 TEST(DoorChat, ASilentCallerIsPromptedAndTheChatEnds) {
   ChatFixture f;
   EXPECT_EQ(f.Run(), "closed");

@@ -16,6 +16,8 @@ platform::MonoTime At(platform::MonoTime start, double seconds) {
   return start + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
 
+struct StoppedForTest {};
+
 }  // namespace
 
 ProgramFixture::ProgramFixture(const std::string& program_lines, std::uint64_t seed)
@@ -42,11 +44,30 @@ ProgramFixture::ProgramFixture(const std::string& program_lines, std::uint64_t s
 std::string ProgramFixture::Run() {
   try {
     program->Run();
+  } catch (const StoppedForTest&) {
+    return "stopped";
   } catch (const doorio::testing::ClosedForTest&) {
     return "closed";
   } catch (const doorio::DoorExit& exit) {
     return "exit " + std::to_string(exit.exit_status());
   }
+}
+
+void ProgramFixture::StopAt(double seconds) {
+  door.hooks.about_to_wait = [this, at = At(start, seconds)](doorio::Door&) {
+    if (clock.Monotonic() >= at) throw StoppedForTest{};
+  };
+}
+
+std::vector<std::string> ProgramFixture::LogEntries() const {
+  std::vector<std::string> lines;
+  const std::string log = Log();
+  std::size_t at = log.find("GABBLEBOX *****\r\n");
+  at = at == std::string::npos ? 0 : at + 17;
+  for (std::size_t end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(log.substr(at, end - at));
+  }
+  return lines;
 }
 
 void ProgramFixture::CallerTypes(double seconds, const std::string& bytes) {

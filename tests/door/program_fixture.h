@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "door/door_program.h"
 #include "doorio/door_config.h"
@@ -24,8 +25,11 @@ struct ProgramFixture : doorio::testing::InputFixture {
   explicit ProgramFixture(const std::string& program_lines = kProgramLines, std::uint64_t seed = 7);
 
   // Runs the program until the door closes: "closed" after the close hook,
-  // "exit N" for a DoorExit with status N.
+  // "exit N" for a DoorExit with status N; "stopped" at the first wait from
+  // `seconds` after the start on, when StopAt was called, so that the test
+  // looks at the screen in the middle of the session.
   std::string Run();
+  void StopAt(double seconds);
 
   // The caller types `bytes` at `seconds` after the start.
   void CallerTypes(double seconds, const std::string& bytes);
@@ -34,6 +38,8 @@ struct ProgramFixture : doorio::testing::InputFixture {
   void MakeLocal();
 
   std::string Log() const { return dir.Read("chatlog.txt"); }
+  // The chat log's lines after its header and session-start line.
+  std::vector<std::string> LogEntries() const;
   // Row `row` of the local screen holds `text` (trailing blanks dropped).
   bool ScreenShows(const std::string& text) const;
 

@@ -33,11 +33,58 @@ TEST(Conversation, ALineWhileTypingGivesABusyReplyOnTheSameRowLoggedOnce) {
   const std::string row = chat.surface.Row(5);
   const auto busy = row.find("Hang on, Hello there");
   ASSERT_NE(busy, std::string::npos) << row;
-  EXPECT_GT(busy, 0u);
-  EXPECT_EQ(kLong.substr(0, busy), row.substr(0, busy));  // the interrupted reply stopped there
+  EXPECT_GT(busy, 1u);
+  EXPECT_EQ(kLong.substr(0, busy - 1), row.substr(0, busy - 1));  // the interrupted reply stopped there
   EXPECT_EQ(chat.surface.log, (std::vector<std::string>{"", "Caller: hello", "COMPUTER: " + row}));
   EXPECT_EQ(chat.state.busy_count, 1);
   EXPECT_EQ(chat.state.upper.row, 6);
+}
+
+// "I'mHang on, Right, right.": the busy reply ran into a row cut off in the
+// middle of a word or after a sentence.
+TEST(Conversation, TheBusyReplyBeginsAfterABlank) {
+  int mid_word = 0, after_blank = 0;
+  for (const double at : {3.9, 4.0, 4.3, 4.6, 5.0, 5.4}) {
+    SCOPED_TRACE(at);
+    Chat chat;
+    chat.surface.LineAt(platform::Seconds(at), "hello");
+    chat.conversation->TypeReply(kLong);
+    const std::string row = chat.surface.Row(5);
+    const auto busy = row.find("Hang on, Hello there");
+    ASSERT_NE(busy, std::string::npos) << row;
+    ASSERT_GE(busy, 2u) << row;
+    // Exactly one blank between the two, whether the cut came after a blank or not.
+    EXPECT_EQ(row[busy - 1], ' ') << row;
+    EXPECT_NE(row[busy - 2], ' ') << row;
+    EXPECT_EQ(kLong.rfind(row.substr(0, busy - 1), 0), 0u) << row;
+    ++(kLong[busy - 1] == ' ' ? after_blank : mid_word);
+  }
+  EXPECT_GT(mid_word, 0);  // the table holds both kinds of cut
+  EXPECT_GT(after_blank, 0);
+}
+
+// "SYSOP: Whichj file? THe list is under F at Good idea Alice": the engine's
+// half-typed row went on with the sysop's typing and was logged as his.
+TEST(Conversation, TheSysopBreakingInEndsTheEnginesRowAsTheComputers) {
+  Chat chat;
+  chat.surface.SysopEntersAt(4s);
+  EXPECT_EQ(chat.conversation->TypeReply(kLong), TypeResult::kCutShort);
+  const std::string typed = chat.surface.Row(5);
+  ASSERT_FALSE(typed.empty());
+  EXPECT_EQ(kLong.rfind(typed, 0), 0u);
+  EXPECT_LT(typed.size(), kLong.size());  // nothing more after the sysop came
+  EXPECT_EQ(chat.surface.log, std::vector<std::string>{"COMPUTER: " + typed});
+  EXPECT_EQ(chat.state.upper.row, 6);  // the sysop begins a row of his own
+  EXPECT_EQ(chat.state.upper.column, 1);
+  EXPECT_FALSE(chat.state.typing);
+
+  // His row, left unfinished when he goes, is his; the engine's next row is its own.
+  for (const char c : std::string("Which one?")) chat.state.upper.Append(c, false, UpperWindow::Voice::kSysop);
+  chat.surface.sysop_in_chat = false;
+  chat.conversation->HandOverRow();
+  chat.Type("hello there");
+  EXPECT_EQ(chat.surface.log,
+            (std::vector<std::string>{"COMPUTER: " + typed, "SYSOP: Which one?", "COMPUTER: hello there"}));
 }
 
 TEST(Conversation, ALineWithoutWordsWhileTypingChangesNothing) {
@@ -154,9 +201,12 @@ TEST(Conversation, IdlePromptsComeEveryIntervalAndTheFifthHangsUp) {
 }
 
 TEST(Conversation, UsedUpForgotHangsUpWithoutAWord) {
-  Chat chat({{kForgot, Forgot(2)}});
-  EXPECT_EQ(chat.Run(), EndCause::kIdlePromptsUsedUp);
-  EXPECT_EQ(ComputerLines(chat.surface.log), (std::vector<std::string>{"P1", "P2"}));
+  for (const EngineFlavour& flavour : {EngineFlavour::Door(), EngineFlavour::Console()}) {
+    Chat chat({{kForgot, Forgot(2)}}, Speeds{}, flavour);
+    EXPECT_EQ(chat.Run(), EndCause::kIdlePromptsUsedUp);
+    // No empty "COMPUTER: " entry for the word it hangs up without.
+    EXPECT_EQ(ComputerLines(chat.surface.log), (std::vector<std::string>{"P1", "P2"}));
+  }
 
   Chat admitted({{kForgot, Forgot(2)}});
   admitted.state.admitted = true;

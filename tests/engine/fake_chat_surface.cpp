@@ -53,8 +53,9 @@ void FakeChatSurface::KeyStep(platform::MonoTime deadline) {
   const Event event = script_.front();
   script_.pop_front();
   clock_.AdvanceTo(event.at);
-  if (event.sysop_enters) {
+  if (event.sysop_enters) {  // as the chat screen's F10
     sysop_in_chat = true;
+    conversation->HandOverRow();
     return;
   }
   // As the chat screen's key step: any caller key resets the idle count.

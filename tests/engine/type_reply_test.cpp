@@ -230,13 +230,63 @@ TEST(TypeReply, RowsEndAtColumn79AndTheWindowScrolls) {
   EXPECT_EQ(chat.surface.log.size(), 7u);
 }
 
+// "...typing w" / "hen it goes...": rows were cut in the middle of words.
+TEST(TypeReply, RowsBreakAtTheirLastBlank) {
+  const std::string words = "Well, the quick brown fox jumps over the lazy dog while the sysop is typing when it goes";
+  struct Case {
+    const char* what;
+    EngineFlavour flavour;
+    Speeds speeds;
+    std::string reply;
+    std::vector<std::string> rows;
+  };
+  Speeds typos;  // a wrong key before every character, each taken back
+  typos.s4 = 100;
+  const std::string long_word(80, 'w');
+  const std::vector<Case> cases = {
+      {"door", EngineFlavour::Door(), {}, words + " round and round",
+       {"Well, the quick brown fox jumps over the lazy dog while the sysop is typing", "when it goes round and round"}},
+      {"console: 79 a row", EngineFlavour::Console(), {}, words + " round and round",
+       {"Well, the quick brown fox jumps over the lazy dog while the sysop is typing", "when it goes round and round"}},
+      // A wrong key that fills the row goes on at the next row with its
+      // word, and is corrected there.
+      {"with typos", EngineFlavour::Door(), typos, words + " round and round",
+       {"Well, the quick brown fox jumps over the lazy dog while the sysop is typing", "when it goes round and round"}},
+      {"a row ending at a word's end", EngineFlavour::Door(), {}, std::string(77, 'a') + " next",
+       {std::string(77, 'a'), "next"}},
+      {"a word longer than half the row is cut", EngineFlavour::Door(), {}, "Ab " + long_word + " end",
+       {"Ab " + long_word.substr(0, 75), long_word.substr(75) + " end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chat chat({}, c.speeds, c.flavour);
+    chat.Type(c.reply);
+    EXPECT_EQ(chat.surface.Row(5), c.rows[0]);
+    EXPECT_EQ(chat.surface.Row(6), c.rows[1]);
+    if (c.flavour.reply_logging == ReplyLogging::kRowAtEndRow) {
+      // The log's rows are the screen's.
+      EXPECT_EQ(chat.surface.log, (std::vector<std::string>{"COMPUTER: " + c.rows[0], "COMPUTER: " + c.rows[1]}));
+    }
+  }
+}
+
+// A reply that ends at the row's end ended its row twice: an empty
+// "COMPUTER: " entry and an empty row on the screen.
+TEST(TypeReply, ARowIsLoggedOnlyWhenItHoldsText) {
+  Chat chat;
+  chat.Type(std::string(78, 'x'));
+  chat.Type("next");
+  EXPECT_EQ(chat.surface.log, (std::vector<std::string>{"COMPUTER: " + std::string(78, 'x'), "COMPUTER: next"}));
+  EXPECT_EQ(chat.surface.Row(6), "next");
+}
+
 TEST(TypeReply, SysopInTheChatSilencesTheEngine) {
   Chat chat;
   chat.surface.sysop_in_chat = true;
   EXPECT_EQ(chat.conversation->TypeReply("Hello"), TypeResult::kDropped);
   EXPECT_TRUE(chat.surface.write_times.empty());
   // The sysop's own row is logged as his.
-  chat.state.upper.Append('h');
+  chat.state.upper.Append('h', false, UpperWindow::Voice::kSysop);
   chat.conversation->EndRow();
   EXPECT_EQ(chat.surface.log, std::vector<std::string>{"SYSOP: h"});
 }

@@ -28,6 +28,10 @@ class ScriptedKeyboard final : public platform::LocalKeyboard {
   std::string ReadKey() override;
   bool KeyWaiting() override;
   int Fd() const override { return -1; }
+  // Nobody can type here (as a headless keyboard) unless the test has said
+  // that a sysop sits at it until some time (SitsUntil).
+  bool HungUp() const override { return clock_.Monotonic() >= sits_until_; }
+  void SitsUntil(platform::MonoTime until) { sits_until_ = until; }
   void Wait(const platform::Clock& clock, platform::MonoTime deadline, int also_fd = -1) override;
 
   // From now on a wait with no key left to come throws OutOfKeys.
@@ -44,6 +48,7 @@ class ScriptedKeyboard final : public platform::LocalKeyboard {
   platform::TerminalRenderer headless_;  // the base class reads through one; never drawn
   std::deque<Timed> keys_;
   bool stop_when_out_ = false;
+  platform::MonoTime sits_until_{};
 };
 
 }  // namespace gabblebox::testing
