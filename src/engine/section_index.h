@@ -2,7 +2,8 @@
 // talk.loc, the index of talk.dat: the start of each section (the byte after
 // its label item) and the size of talk.dat when the index was built. The file
 // holds 27 numbers, one per line, each as " N \r\n": 26 1-based positions in
-// the order the labels occur, then the size.
+// the order the labels occur, then the size. The optional PERSON: section
+// after the 26 is not indexed (see kPersonLabel).
 
 #include <array>
 #include <cstddef>

@@ -120,12 +120,13 @@ int main(int argc, char** argv) {
     const bool here = gabblebox::platform::PathExists(gabblebox::platform::FileInAnyCase("talk.dat"));
     options.dir = !here && gabblebox::platform::PathExists(gabblebox::platform::FileInAnyCase("data/talk.dat")) ? "data" : ".";
   }
+  // The names and the time are for the verbs that show replies.
+  if (names_seen && verb != "explain" && verb != "regress") return Usage();
   if (verb == "typing") return RunTyping(options, std::cout, std::cerr);
   if (replies_seen) return Usage();
   if (update && verb != "regress") return Usage();
   if (verb == "regress") return RunRegress(options, file, update, std::cout, std::cerr);
   if (verb == "explain") return RunExplain(options, std::cin, std::cout, std::cerr);
-  if (names_seen) return Usage();
   if (verb == "coverage") return RunCoverage(options, file, std::cout, std::cerr);
   if (options.seed) return Usage();
   return RunCheck(options, std::cout);

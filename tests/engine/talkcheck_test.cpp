@@ -213,6 +213,7 @@ TEST(Talkcheck, ExplainShowsTheRepliesWithNamesAndTheCheckTakesThePersonSection)
   EXPECT_NE(given.out.find("reply: Hi John, good night! Ann of The Hub.\n"), std::string::npos) << given.out;
   EXPECT_EQ(Talkcheck("explain --time 24:00 --dir " + dir.path()).status, 2);
   EXPECT_EQ(Talkcheck("check --caller x --dir " + dir.path()).status, 2);
+  EXPECT_EQ(Talkcheck("typing --time 10:00 --dir " + dir.path()).status, 2);
 
   EXPECT_EQ(Talkcheck("--dir " + dir.path()).out, "OK: 27 sections, 77 entries\n");
 }
