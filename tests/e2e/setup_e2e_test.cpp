@@ -220,16 +220,16 @@ TEST(Package, InstallsTheProgramsUnderNamesThatClashWithNothingWithTheirPagesAnd
                            "./usr/share/gabblebox/data/talk.dat", "./usr/share/gabblebox/data/speeds.dat",
                            "./usr/share/gabblebox/data/key.lst", "./usr/share/gabblebox/data/chat1.asc",
                            "./usr/share/gabblebox/data/names.dat", "./usr/share/gabblebox/data/door.cfg.sample",
-                           "./usr/share/man/man1/natterport.1", "./usr/share/man/man1/gabblebox-talk.1",
-                           "./usr/share/man/man1/talkcheck.1", "./usr/share/man/man1/doorcheck.1",
-                           "./usr/share/man/man1/gabblebox-setup.1", "./usr/share/man/man5/talk.dat.5",
-                           "./usr/share/man/man5/door.cfg.5", "./usr/share/man/man5/speeds.dat.5",
-                           "./usr/share/man/man5/names.dat.5", "./usr/share/doc/gabblebox/README.md",
+                           "./usr/share/man/man1/natterport.1.gz", "./usr/share/man/man1/gabblebox-talk.1.gz",
+                           "./usr/share/man/man1/talkcheck.1.gz", "./usr/share/man/man1/doorcheck.1.gz",
+                           "./usr/share/man/man1/gabblebox-setup.1.gz", "./usr/share/man/man5/talk.dat.5.gz",
+                           "./usr/share/man/man5/door.cfg.5.gz", "./usr/share/man/man5/speeds.dat.5.gz",
+                           "./usr/share/man/man5/names.dat.5.gz", "./usr/share/doc/gabblebox/README.md",
                            "./usr/share/doc/gabblebox/copyright", "./usr/share/doc/gabblebox/changelog.gz"}) {
     EXPECT_NE(files.find(std::string(path) + "\n"), std::string::npos) << path;
   }
   // Names other packages own, or that look out of place in bin/.
-  for (const char* path : {"./usr/bin/talk\n", "./usr/bin/startup.exe\n", "./usr/share/man/man1/talk.1\n",
+  for (const char* path : {"./usr/bin/talk\n", "./usr/bin/startup.exe\n", "./usr/share/man/man1/talk.1.gz\n",
                            "./usr/share/gabblebox/data/door.cfg\n", "talk.loc"}) {
     EXPECT_EQ(files.find(path), std::string::npos) << path;
   }
