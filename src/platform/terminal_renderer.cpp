@@ -18,6 +18,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/screen_dump.h"
 
 namespace gabblebox::platform {
 namespace {
@@ -83,17 +84,27 @@ TerminalRenderer::TerminalRenderer(const TextScreen& screen, TerminalOptions opt
   Forward();
 }
 
-TerminalRenderer::~TerminalRenderer() { Release(); }
+TerminalRenderer::~TerminalRenderer() { Release(true); }
 
 void TerminalRenderer::Stop(const std::string& reason) {
-  Release();
+  Release(false);  // not a terminal of the sysop's: nothing is left on it
   headless_reason_ = reason;
 }
 
-void TerminalRenderer::Release() {
+void TerminalRenderer::Release(bool leave_last_screen) {
   if (!Active()) return;
   set_term(curses_);
-  if (!suspended_) endwin();
+  if (!suspended_) {
+    endwin();
+    Forward();
+    // Leaving curses took its screen away with the terminal's alternate
+    // screen: the last one is written again on the terminal's own, where it
+    // stays above the shell's prompt, as a program's last screen stays on
+    // the console.
+    if (leave_last_screen && UsesAlternateScreen()) {
+      Send(ScreenAsAnsi(screen_, std::min(COLS, kScreenColumns), AnsiColourMode()));
+    }
+  }
   Forward();
   delscreen(curses_);
   curses_ = nullptr;
@@ -203,6 +214,23 @@ void TerminalRenderer::FollowSize() {
   }
 }
 
+bool TerminalRenderer::UsesAlternateScreen() const {
+  const char* leave = tigetstr(const_cast<char*>("rmcup"));
+  return leave != nullptr && leave != reinterpret_cast<const char*>(-1) && *leave != '\0';
+}
+
+AnsiColours TerminalRenderer::AnsiColourMode() const {
+  switch (colours_) {
+    case ColourMode::kSixteen:
+      return AnsiColours::kSixteen;
+    case ColourMode::kEight:
+      return AnsiColours::kEight;
+    case ColourMode::kNone:
+      break;
+  }
+  return AnsiColours::kNone;
+}
+
 void TerminalRenderer::Forward() {
   const int memory_fd = fileno(out_);
   const off_t length = lseek(memory_fd, 0, SEEK_CUR);
@@ -210,12 +238,17 @@ void TerminalRenderer::Forward() {
   pending_.resize(static_cast<std::size_t>(length));
   const ssize_t got = pread(memory_fd, pending_.data(), pending_.size(), 0);
   if (ftruncate(memory_fd, 0) != 0 || lseek(memory_fd, 0, SEEK_SET) != 0 || got <= 0) return;
+  pending_.resize(static_cast<std::size_t>(got));
+  Send(pending_);
+}
+
+void TerminalRenderer::Send(std::string_view bytes) {
   // One write for the whole update; only a terminal that takes less at a
   // time gets the rest in further writes.
   std::size_t done = 0;
-  const auto total = static_cast<std::size_t>(got);
+  const std::size_t total = bytes.size();
   while (done < total) {
-    const ssize_t n = write(terminal_fd_, pending_.data() + done, total - done);
+    const ssize_t n = write(terminal_fd_, bytes.data() + done, total - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {

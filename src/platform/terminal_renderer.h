@@ -1,7 +1,8 @@
 #pragma once
 // Draws the local TextScreen on the terminal the program runs in, through
 // ncurses. This object owns the terminal: it sets it up, restores it when it
-// goes, and is the only place that holds curses state. curses writes its
+// goes (leaving the last screen on it, above the shell's prompt), and is the
+// only place that holds curses state. curses writes its
 // output into a memory file, and each Refresh passes what it wrote to the
 // terminal in one write: curses itself flushes many times per update. Without a terminal
 // (standard input or output not a tty, or an unknown terminal type) it stays
@@ -11,7 +12,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/screen_dump.h"
 #include "platform/terminal_mode.h"
 #include "platform/text_screen.h"
 
@@ -71,7 +74,14 @@ class TerminalRenderer {
   void FollowSize();
   // Sends what curses has written since the last call to the terminal.
   void Forward();
-  void Release();
+  // Gives the terminal back; `leave_last_screen`: with the last screen
+  // written on it.
+  void Release(bool leave_last_screen);
+  // Bytes to the terminal, all of them unless it has gone.
+  void Send(std::string_view bytes);
+  // The terminal has a screen of its own that curses draws on, and leaves.
+  bool UsesAlternateScreen() const;
+  AnsiColours AnsiColourMode() const;
 
   const TextScreen& screen_;
   ::screen* curses_ = nullptr;

@@ -99,7 +99,11 @@ TEST_F(LocalSession, KeyLineBellBreakInAndTheExitScreen) {
   Keys("Escape");
   pane = PaneShows("Gabblebox v 1.2");
   EXPECT_NE(LastRow(pane).find("F10-Enter Chat:OFF"), std::string::npos) << pane;
-  PaneShows("EXIT=0");
+  // The exit screen stays on the terminal, with the shell's output below it.
+  pane = PaneShows("EXIT=0");
+  ASSERT_NE(pane.find("EXIT=0"), std::string::npos) << pane;
+  EXPECT_LT(pane.find("Gabblebox v 1.2"), pane.find("EXIT=0")) << pane;
+  EXPECT_LT(pane.find("F10-Enter Chat:OFF"), pane.find("EXIT=0")) << pane;
   const std::string log = ReadFile(dir_ + "/chatlog.txt");
   const auto entered = log.find("**** Sysop entered chat with Ann Caller at ");
   const auto line = log.find("\r\nSYSOP: hello from the sysop\r\n");

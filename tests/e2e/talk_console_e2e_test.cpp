@@ -78,7 +78,9 @@ TEST_F(Talk, APageAndAShortChat) {
   }
   Keys("bye Enter");
   pane = PaneShows("EXIT=0", false, 30s);
-  EXPECT_NE(pane.find("EXIT=0"), std::string::npos) << pane;
+  ASSERT_NE(pane.find("EXIT=0"), std::string::npos) << pane;
+  // The exit screen stays on the terminal, with the shell's output below it.
+  EXPECT_LT(pane.find("Gabblebox v 1.2"), pane.find("EXIT=0")) << pane;
   const std::string log = Log();
   EXPECT_NE(log.find("The user's reason for page was:\r\nwant to chat\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\r\n\r\nUSER: hello there\r\n\r\nCOMPUTER: "), std::string::npos) << log;
