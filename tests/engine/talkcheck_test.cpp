@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <numeric>
+#include <cctype>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -340,7 +342,8 @@ TEST(TalkcheckCoverage, TakesTheCallersLinesOfBothLogFormsAndListsWhatFellThroug
 
 TEST(BundledBase, PassesTheCheckAndAnswersWhatCallersType) {
   Bundled data;
-  EXPECT_EQ(Talkcheck("--dir " + data.path()).out.rfind("OK: 26 sections, ", 0), 0u);
+  // The 26 sections and the PERSON section that turns echoes round.
+  EXPECT_EQ(Talkcheck("--dir " + data.path()).out.rfind("OK: 27 sections, ", 0), 0u);
   // No reply carries the emergency password's marker.
   std::ifstream dat(data.path() + "/talk.dat", std::ios::binary);
   std::stringstream text;
@@ -394,6 +397,105 @@ TEST(BundledBase, TheWholeCorpusAsOneChatRunsToItsEndWithFewRepeats) {
     EXPECT_GE(replies.size(), 100u);
     EXPECT_LT(repeats * 100, static_cast<int>(replies.size()) * 5) << repeats << " of " << replies.size();
   }
+}
+
+// The lines of a file, without "#" notes and empty lines.
+std::vector<std::string> CallerLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (!l.empty() && l[0] != '#') lines.push_back(l);
+  }
+  return lines;
+}
+
+// The replies of an explain run, markers kept.
+std::vector<std::string> Replies(const std::string& out) {
+  std::vector<std::string> replies;
+  std::istringstream lines(out);
+  for (std::string l; std::getline(lines, l);) {
+    if (l.rfind("reply: ", 0) == 0) replies.push_back(l.substr(7));
+  }
+  return replies;
+}
+
+// Every way of leaving in the list written without sight of the base hangs
+// up, as the first line of a chat and after a question of the sysop's.
+TEST(BundledBase, EveryGoodbyeOfTheListEndsTheChat) {
+  Bundled data;
+  const auto goodbyes = CallerLines(std::string(GABBLEBOX_SOURCE_DIR) + "/tests/quality/goodbyes.txt");
+  EXPECT_GE(goodbyes.size(), 40u);
+  for (const std::string& line : goodbyes) {
+    for (const std::string before : {"", "how are you\n"}) {
+      const auto replies = Replies(Talkcheck("--dir " + data.path() + " explain --seed 1", before + line + "\n").out);
+      ASSERT_FALSE(replies.empty()) << line;
+      EXPECT_EQ(replies.back().rfind('~', 0), 0u) << before << line << " -> " << replies.back();
+    }
+  }
+}
+
+// A long call, with the topics callers come back to: the sysop answers every
+// line to the goodbye at its end, repeats himself (or says he is repeating
+// himself) at most once in any 20 replies, and types no random letters: every
+// word he types is one of the base's, the caller's or the sample names.
+TEST(BundledBase, ALongChatRunsToItsEndWithoutRepeatsOrRandomLetters) {
+  Bundled data;
+  const auto lines = CallerLines(std::string(GABBLEBOX_SOURCE_DIR) + "/tests/engine/fixtures/long_chat.txt");
+  ASSERT_GE(lines.size(), 135u);
+  std::string chat;
+  for (const std::string& l : lines) chat += l + "\n";
+  std::ifstream dat(data.path() + "/talk.dat", std::ios::binary);
+  std::stringstream dat_text;
+  dat_text << dat.rdbuf();
+  const std::string all = dat_text.str();
+  const auto from = all.find("\r\nREPEATWORDSCOMP:\r\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::string stand_ins = all.substr(from, all.find("\r\nADMIT:\r\n") - from);
+  auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::string known = lower(all + chat) + " mary acme sam ";
+  for (const char* seed : {"1", "2", "3", "4", "5"}) {
+    SCOPED_TRACE(seed);
+    const ToolRun run = Talkcheck("--dir " + data.path() + " explain --seed " + std::string(seed), chat);
+    EXPECT_EQ(run.out.find("\nend: "), std::string::npos) << run.out;
+    const auto replies = Replies(run.out);
+    ASSERT_EQ(replies.size(), lines.size()) << run.out;
+    EXPECT_EQ(replies.back().rfind('~', 0), 0u) << replies.back();
+    std::vector<int> close(replies.size());
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+      const auto begin = replies.begin() + static_cast<long>(i >= 20 ? i - 20 : 0);
+      close[i] = std::find(begin, replies.begin() + static_cast<long>(i), replies[i]) !=
+                     replies.begin() + static_cast<long>(i) ||
+                 stand_ins.find("\"" + replies[i] + "\"") != std::string::npos;
+      std::string word;
+      for (const char c : replies[i] + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+          word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          continue;
+        }
+        if (word.size() > 3) {
+          EXPECT_NE(known.find(word), std::string::npos) << word << " in: " << replies[i];
+        }
+        word.clear();
+      }
+    }
+    for (std::size_t i = 0; i + 20 <= close.size(); ++i) {
+      EXPECT_LE(std::accumulate(close.begin() + static_cast<long>(i), close.begin() + static_cast<long>(i) + 20, 0), 1)
+          << "replies " << i + 1 << " to " << i + 20;
+    }
+  }
+}
+
+// The bundled base's own regress file: an edit of talk.dat that changes a
+// reply shows here first, and is accepted with --update.
+TEST(BundledBase, AnswersItsRegressFileAsExpected) {
+  Bundled data;
+  const ToolRun run = Talkcheck("regress " + data.path() + "/talk.regress --dir " + data.path());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find(" 0 changed, 0 new\n"), std::string::npos) << run.out;
 }
 
 }  // namespace
