@@ -8,6 +8,7 @@
 #include "console/console_program.h"
 #include "engine/opening_line.h"
 #include "engine/session_display.h"
+#include "engine/session_end.h"
 #include "engine/text_lines.h"
 #include "platform/files.h"
 
@@ -135,11 +136,11 @@ void ConsoleProgram::Menu() {
           screen.Colour(1, std::nullopt);
           screen.Print("Returning you to BBS. Sysop has been informed.", true);
           Pause(0.5);
-          throw RunQuit{};
+          throw engine::SessionEnd(engine::EndCause::kQuit);
         }
         case '5':  // quit
           AppendLog({"User quit Gabblebox before paging or feedback."});
-          throw RunQuit{};
+          throw engine::SessionEnd(engine::EndCause::kQuit);
       }
     }
   }

@@ -38,7 +38,6 @@ int ConsoleProgram::Run() {
   try {
     if (!StartConsole()) return 1;
     Menu();
-  } catch (const RunQuit&) {
   } catch (const RunStopped& stopped) {
     reason = stopped.reason;
   } catch (const engine::SessionEnd&) {

@@ -20,6 +20,7 @@
 #include "engine/engine_state.h"
 #include "engine/response_base.h"
 #include "platform/clock.h"
+#include "platform/control_flow.h"
 #include "platform/console_screen.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -32,11 +33,12 @@ class ConsoleChatSurface;
 // How the run ended, for EndConsoleRun.
 enum class RunEnd { kNormal, kPathNotFound, kFailure };
 
-// The run ended on purpose (quit, a wrong password).
-struct RunQuit {};
 // The run was ended from outside: a signal, or the terminal hung up. The
-// reason is the chat log's wording.
-struct RunStopped {
+// reason is the chat log's wording. (A run ended on purpose, by a quit or a
+// wrong password, ends as the engine's do: engine::SessionEnd.)
+struct RunStopped : platform::ControlFlow {
+  explicit RunStopped(const char* why) : reason(why) {}
+  const char* what() const noexcept override { return reason; }
   const char* reason;
 };
 

@@ -65,10 +65,9 @@ void DoorProgram::Run() {
   try {
     StartUp();
     CallerMenu();
-  } catch (const doorio::DoorExit&) {
-    throw;  // the library's close: the session is over already
-  } catch (const SessionQuit&) {
   } catch (const engine::SessionEnd&) {
+    // Ended on purpose: on to the end steps. The library's close (DoorExit)
+    // goes straight out, the session is over already.
   } catch (const platform::Failure& failure) {
     failure_reason_ = failure.what();
   }
@@ -84,7 +83,7 @@ void DoorProgram::StartUp() {
     failure_reason_ = door.config.config_path +
                       " has only the board's four lines, none of the door's own (the emergency password, "
                       "the chat log's limit ...): run startup.exe in the door's directory to add them";
-    doorio::DoorClose(door);
+    Call([&] { doorio::DoorClose(door); });
   }
   // Steps 8 and 9: the re-cased name is the caller record's full name from
   // here on, so the board gets it back with the drop file.
@@ -145,14 +144,14 @@ void DoorProgram::EndSessionSteps() {
     Locate(10, 1);
     // A blank typed before now skips the banner.
     if (EitherKey() != " ") DrawBanner("Gabblebox v 1.2");
-  } catch (const doorio::DoorExit&) {
-    throw;
   } catch (const platform::Failure& failure) {
     // The exit screen itself failed (the chat log cannot be written, say):
     // straight to the close.
     if (failure_reason_.empty()) failure_reason_ = failure.what();
   }
-  doorio::DoorClose(door);
+  // A hang-up during the goodbye comes back as the close notice, as from
+  // any other call; the close then begins again, locally.
+  Call([&] { doorio::DoorClose(door); });
 }
 
 }  // namespace gabblebox::door

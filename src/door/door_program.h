@@ -3,9 +3,9 @@
 // the chat session, the chat log, the response base and the engine) over the
 // library's Door, with the screens as its operations. Run() brings the
 // session up, shows the caller menu and the chat screen, and ends every
-// session in one place (EndSession), which is also the failure hook: a
-// failure, the caller's quit, the sysop's F8 or ESC and the engine's end of
-// the conversation all arrive there as exceptions.
+// session in one place (EndSessionSteps): a failure, and the session ended
+// on purpose (the caller's quit, the sysop's F8 or ESC, the engine's end of
+// the conversation, all as engine::SessionEnd), arrive there as exceptions.
 //
 // Every call into the library goes through Call(), which carries the close
 // notice: the notice is acknowledged on the screen and the interrupted call
@@ -28,6 +28,7 @@
 #include "engine/conversation.h"
 #include "engine/engine_state.h"
 #include "engine/response_base.h"
+#include "engine/session_end.h"
 #include "platform/random.h"
 
 namespace gabblebox::door {
@@ -78,10 +79,6 @@ struct ProgramPlace {
   doorio::DoorShellPlace shell;
 };
 
-// The session ended on purpose: the caller quit, the sysop pressed F8 or
-// ESC, or a wrong emergency password.
-struct SessionQuit {};
-
 class DoorProgram {
  public:
   DoorProgram(doorio::Door& door, doorio::ConfigFile& config_file, platform::Random& random,
@@ -126,7 +123,7 @@ class DoorProgram {
   void DrawBanner(std::string_view text);
   void DrawStarField();
   // The caller quit, F8, ESC, a wrong password: ends the session.
-  [[noreturn]] void EndSession() { throw SessionQuit{}; }
+  [[noreturn]] void EndSession() { throw engine::SessionEnd(engine::EndCause::kQuit); }
 
   // --- Library calls with the close notice (host_calls.cpp).
   template <typename Step>

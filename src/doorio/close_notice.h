@@ -3,21 +3,21 @@
 // about to close because the carrier was lost (the session is local by then)
 // or because the sysop pressed F8 at one of the library's prompts (the
 // session stays remote). It is thrown out of the library call in progress,
-// which is abandoned; the host's failure hook catches it, and the host then
+// which is abandoned; the host catches it (RepeatAfterCloseNotice) and
 // repeats the call it was making. The carrier-lost flag is clear by then, so
-// a later DoorClose closes without a notice.
+// a later DoorClose closes without a notice. Control flow, not a Failure.
 
 #include <functional>
 
-#include "platform/failure.h"
+#include "platform/control_flow.h"
 
 namespace gabblebox::doorio {
 
-class CloseNotice : public platform::Failure {
+class CloseNotice : public platform::ControlFlow {
  public:
   static constexpr int kCode = 255;
-  CloseNotice() : platform::Failure("close notice") {}
   int code() const { return kCode; }
+  const char* what() const noexcept override { return "close notice"; }
 };
 
 // Runs a host step; when the close notice comes out of it, runs `on_notice`

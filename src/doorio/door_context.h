@@ -8,6 +8,7 @@
 
 #include "doorio/caller_record.h"
 #include "doorio/door_config.h"
+#include "doorio/door_exit.h"
 #include "doorio/door_open.h"
 #include "doorio/door_session.h"
 #include "doorio/remote_line.h"
@@ -59,10 +60,11 @@ struct DoorHooks {
   std::function<void(Door&)> about_to_wait;
 };
 
-// The session ended by DoorClose while no closing code is installed.
-class DoorClosed : public platform::Failure {
+// The session ended by DoorClose while no closing code is installed (or it
+// returned): the program's end, as every close is.
+class DoorClosed : public DoorExit {
  public:
-  DoorClosed() : platform::Failure("door closed") {}
+  DoorClosed() : DoorExit(kExitClosed, "door closed") {}
 };
 
 class Door {

@@ -4,25 +4,27 @@
 // Any message has already been shown on the local console; the program's
 // main catches this and exits with the status, and writes the detail, when
 // there is one, on standard error: the file or device, the reason and what
-// to do, for the sysop reading the board's log. A host's failure hook must
-// let it pass (catch it first and rethrow), or the close would start again.
+// to do, for the sysop reading the board's log. Control flow, not a
+// Failure: a host's catch of failures never sees it.
 
 #include <string>
 #include <utility>
 
-#include "platform/failure.h"
+#include "platform/control_flow.h"
 
 namespace gabblebox::doorio {
 
-class DoorExit : public platform::Failure {
+class DoorExit : public platform::ControlFlow {
  public:
-  DoorExit(int exit_status, const std::string& message, std::string detail = {})
-      : platform::Failure(message), exit_status_(exit_status), detail_(std::move(detail)) {}
+  DoorExit(int exit_status, std::string message, std::string detail = {})
+      : exit_status_(exit_status), message_(std::move(message)), detail_(std::move(detail)) {}
   int exit_status() const { return exit_status_; }
   const std::string& detail() const { return detail_; }
+  const char* what() const noexcept override { return message_.c_str(); }
 
  private:
   int exit_status_;
+  std::string message_;
   std::string detail_;
 };
 

@@ -5,13 +5,16 @@
 #include "doorio/door_line.h"
 #include "doorio/door_signals.h"
 #include "doorio/stream_shell_relay.h"
+#include "platform/control_flow.h"
 #include "platform/failure.h"
 
 namespace gabblebox::doorio {
 namespace {
 
 // The caller's device could not be opened for the command: he has gone.
-struct LineGone {};
+struct LineGone : platform::ControlFlow {
+  const char* what() const noexcept override { return "line gone"; }
+};
 
 // The line closed for the command, as LineClosedForShell does it. A caller
 // who hung up before or during the command is a carrier loss, not a

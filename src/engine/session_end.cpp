@@ -13,6 +13,7 @@ const char* EndCauseText(EndCause cause) {
     case EndCause::kOutOfComputerRepeats: return "out of replies for repeating itself";
     case EndCause::kEmptyCoSayReply: return "COSAY row with an empty reply";
     case EndCause::kChatLogShown: return "chat log shown";
+    case EndCause::kQuit: return "quit by the caller or the sysop";
   }
   return "session ended";
 }

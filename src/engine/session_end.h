@@ -1,11 +1,11 @@
 #pragma once
-// The engine ending the session. EndSession does not return: the engine
-// throws SessionEnd carrying the cause, and whoever runs the session catches
-// it and closes (exit screen, drop file, hang-up). Not a Failure: these are
-// the conversation's own endings.
+// The session ending on purpose. EndSession does not return: the engine
+// throws SessionEnd carrying the cause, and so do the programs when the
+// caller quits or the sysop ends the session; whoever runs the session
+// catches it and closes (exit screen, drop file, hang-up). Control flow, not
+// a Failure: these are the conversation's own endings.
 
-#include <exception>
-#include <string>
+#include "platform/control_flow.h"
 
 namespace gabblebox::engine {
 
@@ -19,12 +19,14 @@ enum class EndCause {
   kOutOfComputerRepeats,   // REPEATWORDSCOMP has no entry left
   kEmptyCoSayReply,        // a COSAY row with an empty reply was read
   kChatLogShown,
+  kQuit,                   // the programs' own: the caller quit at the menu, the
+                           // sysop ended the chat, a wrong emergency password
 };
 
 // A few words for the cause, as talkcheck and the logs show it.
 const char* EndCauseText(EndCause cause);
 
-class SessionEnd : public std::exception {
+class SessionEnd : public platform::ControlFlow {
  public:
   explicit SessionEnd(EndCause cause) : cause_(cause) {}
   EndCause cause() const { return cause_; }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "door/program_fixture.h"
+#include "doorio/door_close.h"
 #include "doorio/dropfile_door32.h"
 #include "doorio/sysop_keys.h"
 #include "platform/files.h"
@@ -216,6 +217,27 @@ TEST(DoorEnds, EveryEndWritesTheTerminationEntryWithItsReason) {
       EXPECT_EQ(last.find(", " + c.reason), Termination().size() + 8) << last;
     }
   }
+}
+
+// The caller hangs up during the goodbye on a node the sysop watches: the
+// library's close notice from inside the close is answered as every other
+// call's is, and the door then closes in order (it once ended the program
+// with "close notice" as its failure and the drop file not written back).
+TEST(DoorEnds, AHangUpDuringTheGoodbyeStillClosesInOrder) {
+  ProgramFixture f;
+  f.keyboard.SitsUntil(platform::MonoTime::max());
+  doorio::InstallDoorClose(f.door, /*local_terminal=*/true);
+  bool armed = false;
+  f.door.hooks.close = [&f, &armed, close = f.door.hooks.close](doorio::Door& d) {
+    if (!armed) f.line.HangUpOnWait(1);  // inside the goodbye's first dot
+    armed = true;
+    close(d);
+  };
+  f.CallerTypes(1, "5");
+  EXPECT_EQ(f.Run(), "exit 0");
+  EXPECT_TRUE(f.ScreenShows("Carrier drop handling is being done now."));
+  EXPECT_EQ(Count(f.Log(), "TERMINATED FROM GABBLEBOX"), 1);
+  EXPECT_EQ(f.program->failure_reason(), "");
 }
 
 TEST(DoorMenu, ASysopDigitChoosesForTheCaller) {
