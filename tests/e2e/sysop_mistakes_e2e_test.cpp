@@ -157,7 +157,9 @@ TEST_F(SysopMistakes, EachGetsAMessageThatNamesTheFileTheReasonAndWhatToDo) {
     EXPECT_EQ(WEXITSTATUS(status), m.status) << err;
     for (const std::string& text : m.err) EXPECT_NE(err.find(text), std::string::npos) << text << "\n---\n" << err;
     for (const std::string& text : m.out) EXPECT_NE(out.find(text), std::string::npos) << text << "\n---\n" << out;
-    if (m.status == 0) EXPECT_EQ(err, "");
+    if (m.status == 0) {
+      EXPECT_EQ(err, "");
+    }
   }
   std::filesystem::remove_all(without_speeds);
   EXPECT_FALSE(std::filesystem::exists(door_ + "/chatlog.txt"));  // no session ran

@@ -135,7 +135,9 @@ TEST(ChooseReply, PersonTurnsTheEchoRound) {
   EXPECT_TRUE(turned.base->problems().empty()) << turned.base->problems().front().message;
   for (const auto& c : cases) {
     EXPECT_EQ(Only(turned.Say(c.typed)), c.reply) << c.typed;
-    if (c.typed == cases[0].typed) EXPECT_EQ(turned.state.pending_answers.slots[0].reply, "x Your girlfriend dumped you");
+    if (c.typed == cases[0].typed) {
+      EXPECT_EQ(turned.state.pending_answers.slots[0].reply, "x Your girlfriend dumped you");
+    }
   }
   // Without the section the echo is the caller's words, as before.
   Session plain(base);
