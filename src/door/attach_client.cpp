@@ -4,11 +4,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <vector>
 #include <ostream>
 
 #include "door/attach_directory.h"
@@ -33,6 +35,8 @@ using namespace std::chrono_literals;
 constexpr auto kAnswerTime = 10s;
 // How long a notice stays on the attached screen.
 constexpr auto kNoticeTime = 3s;
+// How long the notice about a terminal too small for the screen stays.
+constexpr auto kCutNoticeTime = 10s;
 // How long the door's last screen stays after it has ended.
 constexpr auto kLastScreenTime = 1500ms;
 constexpr std::uint8_t kNoticeAttribute = 0x4F;  // white on red
@@ -88,6 +92,26 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
+// A notice broken at blanks into rows of `width` (each begun with a blank),
+// at most `most` of them.
+std::vector<std::string> NoticeRows(const std::string& text, std::size_t width, int most) {
+  std::vector<std::string> rows;
+  std::string row;
+  std::size_t at = 0;
+  while (at < text.size() && static_cast<int>(rows.size()) < most) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    if (!row.empty() && row.size() + 1 + word.size() > width) {
+      rows.push_back(row);
+      row.clear();
+    }
+    row += " " + word;
+    at = end + 1;
+  }
+  if (!row.empty() && static_cast<int>(rows.size()) < most) rows.push_back(row);
+  return rows;
+}
+
 // The sysop's terminal while attached: the door's screen as last sent, with
 // a notice over its bottom row for a while.
 class AttachedTerminal {
@@ -108,26 +132,47 @@ class AttachedTerminal {
     notice_until_ = clock_.Monotonic() + for_how_long;
     Draw();
   }
-  // Takes a notice down once its time is up; when the next one is due.
+  // Takes a notice down once its time is up, and tells the sysop when the
+  // terminal has become too small for the screen; when the next change is due.
   platform::MonoTime Tick() {
+    if (renderer_.Rows() != rows_ || renderer_.Columns() != columns_) {
+      rows_ = renderer_.Rows();
+      columns_ = renderer_.Columns();
+      const std::string cut = CutScreenNotice(rows_, columns_);
+      if (!cut.empty()) Notice(cut, kCutNoticeTime);
+    }
     if (!notice_.empty() && clock_.Monotonic() >= notice_until_) {
       notice_.clear();
       Draw();
     }
     return notice_.empty() ? platform::MonoTime::max() : notice_until_;
   }
+  // Sizes are noticed from now on, this one having been told already.
+  void SizeTold() {
+    rows_ = renderer_.Rows();
+    columns_ = renderer_.Columns();
+  }
+  int Rows() const { return renderer_.Rows(); }
+  int Columns() const { return renderer_.Columns(); }
   void Refresh() { renderer_.Refresh(); }
 
  private:
   void Draw() {
     ApplyScreen(last_screen_, screen_);
     if (notice_.empty()) return;
-    const std::string row = Padded(" " + notice_, platform::kScreenColumns);
+    // On the terminal's last rows that show the screen, as wide as it shows it.
+    const int last_row = std::clamp(renderer_.Rows(), 1, platform::kScreenRows);
+    const int width = std::clamp(renderer_.Columns(), 20, platform::kScreenColumns);
+    const std::vector<std::string> rows = NoticeRows(notice_, static_cast<std::size_t>(width), last_row);
     platform::TextScreen::Image image = screen_.CellImage();
-    const std::size_t start = static_cast<std::size_t>(platform::kScreenRows - 1) * platform::kScreenColumns * 2;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      image[start + 2 * i] = static_cast<std::uint8_t>(row[i]);
-      image[start + 2 * i + 1] = kNoticeAttribute;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::string row = Padded(rows[r], platform::kScreenColumns);
+      const int screen_row = last_row - static_cast<int>(rows.size() - 1 - r);
+      const std::size_t start = static_cast<std::size_t>(screen_row - 1) * platform::kScreenColumns * 2;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        image[start + 2 * i] = static_cast<std::uint8_t>(row[i]);
+        image[start + 2 * i + 1] = kNoticeAttribute;
+      }
     }
     screen_.LoadCellImage(image);
   }
@@ -139,6 +184,7 @@ class AttachedTerminal {
   std::string last_screen_;
   std::string notice_;
   platform::MonoTime notice_until_{};
+  int rows_ = 0, columns_ = 0;  // the terminal's size when last looked at
 };
 
 enum class AttachEnd { kDetached, kDoorEnded, kSignal };
@@ -204,6 +250,22 @@ AttachEnd RunAttached(int fd, FrameReader& reader, AttachedTerminal& terminal, p
 
 }  // namespace
 
+std::string CutScreenNotice(int rows, int columns) {
+  if (rows <= 0 || columns <= 0 || (rows >= platform::kScreenRows && columns >= platform::kScreenColumns)) return {};
+  std::string missing;
+  if (rows < platform::kScreenRows) {
+    missing = rows + 1 == platform::kScreenRows ? "row 25 (the key line)"
+                                                : "rows " + std::to_string(rows + 1) + "-25 (the key line among them)";
+  }
+  if (columns < platform::kScreenColumns) {
+    if (!missing.empty()) missing += " and ";
+    missing += columns + 1 == platform::kScreenColumns ? "column 80"
+                                                       : "columns " + std::to_string(columns + 1) + "-80";
+  }
+  return "This terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
+         ", the door's screen 80x25: " + missing + " cut off.";
+}
+
 int ListRunningDoors(const std::string& directory, std::ostream& out) {
   platform::SystemClock clock;
   int shown = 0;
@@ -264,6 +326,11 @@ int AttachToDoor(const std::string& directory, int node, std::ostream& report) {
       return 1;
     }
     terminal.Show(first->payload);
+    // How to leave, and what of the screen this terminal cannot show.
+    const std::string cut = CutScreenNotice(terminal.Rows(), terminal.Columns());
+    terminal.Notice("Attached to node " + std::to_string(node) + ": Ctrl-] detaches." + (cut.empty() ? "" : " " + cut),
+                    cut.empty() ? kNoticeTime : kCutNoticeTime);
+    terminal.SizeTold();
     end = RunAttached(fd.Get(), reader, terminal, signals, clock, ended_text);
     if (end == AttachEnd::kDoorEnded) {
       // The door's last screen (its goodbye) a moment longer.

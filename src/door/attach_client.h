@@ -12,6 +12,10 @@ namespace gabblebox::door {
 // The key that detaches (Ctrl-]); it never reaches the door.
 inline constexpr char kDetachKey = '\x1d';
 
+// What a terminal of `rows` x `columns` does not show of the door's 80x25
+// screen, for the sysop attached there; empty when it shows it all.
+std::string CutScreenNotice(int rows, int columns);
+
 // Writes the running doors in `directory` to `out`: node, caller, where the
 // session is and since when. Exit status 0.
 int ListRunningDoors(const std::string& directory, std::ostream& out);

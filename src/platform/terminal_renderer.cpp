@@ -207,11 +207,13 @@ void TerminalRenderer::Refresh() {
 
 void TerminalRenderer::FollowSize() {
   winsize size{};
-  if (ioctl(terminal_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-  if (size.ws_row != LINES || size.ws_col != COLS) {
+  if (ioctl(terminal_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
     resizeterm(size.ws_row, size.ws_col);
     repaint_all_ = true;
   }
+  rows_ = LINES;
+  columns_ = COLS;
 }
 
 bool TerminalRenderer::UsesAlternateScreen() const {

@@ -62,6 +62,11 @@ class TerminalRenderer {
   // the renderer is headless from now on, for `reason`.
   void Stop(const std::string& reason);
 
+  // The terminal's size as last seen (it is followed at every Refresh);
+  // 0 when headless.
+  int Rows() const { return Active() ? rows_ : 0; }
+  int Columns() const { return Active() ? columns_ : 0; }
+
   // For the keyboard, which reads through the same curses screen.
   int InputFd() const { return Active() ? input_fd_ : -1; }
   ::screen* CursesScreen() const { return curses_; }
@@ -100,6 +105,7 @@ class TerminalRenderer {
   std::uint64_t shown_generation_ = 0;
   std::uint64_t shown_bells_ = 0;
   int cursor_shown_ = -1;  // curs_set state last set, -1 before the first
+  int rows_ = 0, columns_ = 0;
 };
 
 }  // namespace gabblebox::platform

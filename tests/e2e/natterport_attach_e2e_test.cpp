@@ -2,7 +2,7 @@
 // listing, the door's screen with its key line, a second attach refused,
 // his key answering the page during the dots, F10 and his typing reaching
 // the caller and the chat log, F5 refused on the attached screen, the
-// detach leaving the engine to answer, the node free again when his
+// detach in the chat leaving it and the engine to answer, the node free again when his
 // terminal goes, and the close seen from the attached terminal when the
 // caller hangs up.
 
@@ -63,8 +63,9 @@ class Attach : public ::testing::Test {
   std::string Natterport(const std::string& args) {
     return "NATTERPORT_RUN_DIR=" + run_ + " " + GABBLEBOX_NATTERPORT + " " + args;
   }
-  void AttachInTmux() {
-    Shell(tmux_ + "new-session -d -x 80 -y 25 '" + Natterport("--attach 3") + "; echo EXIT=$?; sleep 30'");
+  void AttachInTmux(int columns = 80, int rows = 25) {
+    Shell(tmux_ + "new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " '" +
+          Natterport("--attach 3") + "; echo EXIT=$?; sleep 30'");
   }
   std::string Pane() { return Shell(tmux_ + "capture-pane -p"); }
   void Keys(const std::string& keys) { Shell(tmux_ + "send-keys " + keys); }
@@ -94,6 +95,7 @@ TEST_F(Attach, TheSysopBreaksInFromAnotherTerminalAndLeavesTheEngineToIt) {
   EXPECT_NE(listing.find("menu"), std::string::npos) << listing;
 
   AttachInTmux();
+  EXPECT_NE(PaneShows("Ctrl-] detaches").find("Attached to node 3: Ctrl-] detaches."), std::string::npos) << Pane();
   std::string pane = PaneShows("F10-Enter Chat:OFF");
   EXPECT_NE(pane.find("6. Download Gabblebox"), std::string::npos) << pane;  // the menu the caller sees
   EXPECT_NE(pane.find("Gabblebox 1.2"), std::string::npos) << pane;         // the status line
@@ -121,12 +123,13 @@ TEST_F(Attach, TheSysopBreaksInFromAnotherTerminalAndLeavesTheEngineToIt) {
   Keys("F5");  // no shell from here: a notice on this screen only
   EXPECT_NE(PaneShows("the node's own terminal").find("F5: the shell runs only on the node's own terminal."),
             std::string::npos);
-  Keys("F10");
-  PaneShows("Enter Chat:OFF");
+  // He detaches while in the chat: he leaves it as F10 would, and the
+  // engine takes the caller again.
   Keys("C-]");
   EXPECT_NE(PaneShows("EXIT=").find("natterport: detached from node 3; the door goes on.\nEXIT=0"),
             std::string::npos)
       << Pane();
+  EXPECT_TRUE(LogShows("\r\nSYSOP: hello from afar\r\n**** Sysop left chat with John Public at "));
 
   caller_.Types("how are you\r");
   EXPECT_TRUE(LogShows("John Public: how are you\r\nCOMPUTER: "));
@@ -149,6 +152,26 @@ TEST_F(Attach, ASysopWhoseTerminalGoesCanAttachAgain) {
   EXPECT_NE(listing.find(" no\n"), std::string::npos) << listing;
   AttachInTmux();
   EXPECT_NE(PaneShows("F10-Enter Chat:OFF").find("6. Download Gabblebox"), std::string::npos);
+}
+
+// The key line was cropped without a word on a terminal smaller than the
+// door's screen.
+TEST_F(Attach, ASmallTerminalIsToldWhatOfTheScreenItCutsOff) {
+  AttachInTmux(60, 20);
+  std::string pane = PaneShows("cut off.");
+  // The notice on the terminal's last rows, broken at blanks.
+  std::string text;
+  for (const char c : pane) {
+    if (c == '\n' || c == ' ') {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+    } else {
+      text += c;
+    }
+  }
+  EXPECT_NE(text.find("Attached to node 3: Ctrl-] detaches. This terminal is 60x20, the door's screen 80x25: rows "
+                      "21-25 (the key line among them) and columns 61-80 cut off."),
+            std::string::npos)
+      << pane;
 }
 
 TEST_F(Attach, TheAttachedSysopSeesTheDoorEndWhenTheCallerHangsUp) {
