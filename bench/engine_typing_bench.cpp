@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/chat_surface.h"
 #include "engine/conversation.h"
 #include "engine/response_base.h"
 #include "platform/clock.h"
@@ -13,24 +14,6 @@ namespace {
 
 using namespace gabblebox::engine;
 namespace platform = gabblebox::platform;
-
-class NullSurface final : public ChatSurface {
- public:
-  explicit NullSurface(platform::FakeClock& clock) : clock_(clock) {}
-  void Locate(int, int) override {}
-  void WriteChar(char c, int) override { benchmark::DoNotOptimize(c); }
-  void Write(std::string_view, int) override {}
-  void KeyStep(platform::MonoTime deadline) override { clock_.AdvanceTo(deadline); }
-  void Sleep(platform::MonoTime deadline) override { clock_.AdvanceTo(deadline); }
-  void AppendChatLog(std::string_view line) override { benchmark::DoNotOptimize(line.size()); }
-  bool SysopInChat() const override { return false; }
-  bool CallerIsSysop() const override { return false; }
-  bool ChatLogExists() const override { return false; }
-  void ShowChatLog() override {}
-
- private:
-  platform::FakeClock& clock_;
-};
 
 void BM_TypeReply(benchmark::State& st) {
   SectionStarts starts;
@@ -43,7 +26,7 @@ void BM_TypeReply(benchmark::State& st) {
   const auto base = ResponseBase::Parse(dat, starts);
   platform::FakeClock clock;
   platform::Random random(1);
-  NullSurface surface(clock);
+  UnwatchedSurface surface(clock);
   EngineState state(*base);
   ConversationSetup setup;
   setup.profile = MakeTypingProfile(ParseTypingSettings("28,3,0.3,5,20,10"));

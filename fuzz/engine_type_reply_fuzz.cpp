@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/caller_line.h"
+#include "engine/chat_surface.h"
 #include "engine/conversation.h"
 #include "engine/section_index.h"
 #include "platform/clock.h"
@@ -29,26 +30,18 @@ std::unique_ptr<ResponseBase> Base() {
   return ResponseBase::Parse(dat, starts);
 }
 
-class TimeOnly final : public ChatSurface {
+// The typing stays on the screen and comes to an end.
+class TimeOnly final : public UnwatchedSurface {
  public:
-  explicit TimeOnly(platform::FakeClock& clock) : clock_(clock) {}
+  using UnwatchedSurface::UnwatchedSurface;
   void Locate(int row, int column) override {
     if (row < 1 || row > 25 || column < 1 || column > 81) __builtin_trap();
   }
   void WriteChar(char, int) override {
     if (++writes_ > 200000) __builtin_trap();  // typing that never ends
   }
-  void Write(std::string_view, int) override {}
-  void KeyStep(platform::MonoTime deadline) override { clock_.AdvanceTo(deadline); }
-  void Sleep(platform::MonoTime deadline) override { clock_.AdvanceTo(deadline); }
-  void AppendChatLog(std::string_view) override {}
-  bool SysopInChat() const override { return false; }
-  bool CallerIsSysop() const override { return false; }
-  bool ChatLogExists() const override { return false; }
-  void ShowChatLog() override {}
 
  private:
-  platform::FakeClock& clock_;
   long writes_ = 0;
 };
 

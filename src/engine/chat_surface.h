@@ -3,7 +3,8 @@
 // engine types into the upper window, lets the chat screen read keys while
 // it waits, writes the chat log and ends the session. The door program
 // implements it with the door I/O library, the console program with its
-// console operations, and the tests with a fake on a fake clock.
+// console operations, and the tests with a fake on a fake clock. What a
+// screen may lack (a sysop, a chat log) has a default that says so.
 
 #include <string_view>
 
@@ -34,20 +35,37 @@ class ChatSurface {
   // up); output already written still goes out.
   virtual void Sleep(platform::MonoTime deadline) = 0;
 
-  // One line appended to chatlog.txt.
-  virtual void AppendChatLog(std::string_view line) = 0;
+  // One line appended to chatlog.txt; by default there is no log.
+  virtual void AppendChatLog(std::string_view /*line*/) {}
 
-  // The sysop has broken in (F10); the engine falls silent.
-  virtual bool SysopInChat() const = 0;
+  // The sysop has broken in (F10); the engine falls silent. By default
+  // there is no sysop, and no chat log to show.
+  virtual bool SysopInChat() const { return false; }
   // The caller record says the caller is the sysop.
-  virtual bool CallerIsSysop() const = 0;
-  virtual bool ChatLogExists() const = 0;
+  virtual bool CallerIsSysop() const { return false; }
+  virtual bool ChatLogExists() const { return false; }
   // chatlog.txt to the caller, with More prompts.
-  virtual void ShowChatLog() = 0;
+  virtual void ShowChatLog() {}
 
   // Ends the session; never returns. The default throws SessionEnd for the
   // one place that runs the session to catch.
   [[noreturn]] virtual void EndSession(EndCause cause) { throw SessionEnd(cause); }
+};
+
+// A chat screen nobody watches, on a fake clock: what is typed goes nowhere,
+// no key ever comes, and every wait runs to its deadline at once. For
+// measuring the typing in virtual time.
+class UnwatchedSurface : public ChatSurface {
+ public:
+  explicit UnwatchedSurface(platform::FakeClock& clock) : clock_(clock) {}
+  void Locate(int, int) override {}
+  void WriteChar(char, int) override {}
+  void Write(std::string_view, int) override {}
+  void KeyStep(platform::MonoTime deadline) override { clock_.AdvanceTo(deadline); }
+  void Sleep(platform::MonoTime deadline) override { clock_.AdvanceTo(deadline); }
+
+ private:
+  platform::FakeClock& clock_;
 };
 
 }  // namespace gabblebox::engine

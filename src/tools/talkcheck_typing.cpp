@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <ostream>
 
+#include "engine/chat_surface.h"
 #include "engine/conversation.h"
 #include "engine/response_base.h"
 #include "platform/clock.h"
@@ -17,25 +18,6 @@ namespace gabblebox::tools {
 namespace {
 
 using namespace gabblebox::engine;
-
-// A chat screen without a caller: every wait runs to its deadline.
-class InvisibleSurface final : public ChatSurface {
- public:
-  explicit InvisibleSurface(platform::FakeClock& clock) : clock_(clock) {}
-  void Locate(int, int) override {}
-  void WriteChar(char, int) override {}
-  void Write(std::string_view, int) override {}
-  void KeyStep(platform::MonoTime deadline) override { clock_.AdvanceTo(deadline); }
-  void Sleep(platform::MonoTime deadline) override { clock_.AdvanceTo(deadline); }
-  void AppendChatLog(std::string_view) override {}
-  bool SysopInChat() const override { return false; }
-  bool CallerIsSysop() const override { return false; }
-  bool ChatLogExists() const override { return false; }
-  void ShowChatLog() override {}
-
- private:
-  platform::FakeClock& clock_;
-};
 
 // Every reply text of the three sections, markers taken out: the tool
 // measures typing, not hang-ups or the admission.
@@ -76,7 +58,7 @@ int RunTyping(const TalkcheckOptions& options, std::ostream& out, std::ostream& 
   }
   platform::FakeClock clock;
   platform::Random random = options.seed ? platform::Random(*options.seed) : platform::Random::FromTimeOfDay(clock);
-  InvisibleSurface surface(clock);
+  UnwatchedSurface surface(clock);
   EngineState state(*base);
   Conversation conversation(state, *base, random, clock, surface, std::move(setup));
 
