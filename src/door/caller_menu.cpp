@@ -222,7 +222,10 @@ void DoorProgram::PageSysop() {
     if (door.caller.page_bell != 0) door.screen.RingBell();  // the local speaker only
     Write(".", 0, 9 + static_cast<int>(random.Below(6)));
     Pause(0.25);
-    if (!LocalKey().empty()) SysopArrives();  // the sysop answers the page
+    if (!LocalKey().empty()) {  // the sysop answers the page
+      session.sysop_answered_page = true;
+      SysopArrives();
+    }
   }
   NewLines(2);
   Write(" Your sysop will be here in a moment. Please hold...", 1, 14);

@@ -136,7 +136,8 @@ void DoorProgram::EndSessionSteps() {
     // begin (and of one that failed before its response base was open),
     // with the failure that ended it.
     LogTermination(failure_reason_.empty() ? "" : "FAILURE: " + failure_reason_);
-    // The exit screen.
+    // The exit screen; there is no chat left to enter.
+    session.sysop_answered_page = false;
     Cls();
     DrawKeyLine();
     Call([&] { doorio::DoorBell(door); });

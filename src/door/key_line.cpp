@@ -17,6 +17,12 @@ void DoorProgram::DrawKeyLine() {
   door.session.bottom_line_column = 76;
   if (session.sysop_in_chat) {
     doorio::DoorLocalLine(door, "ON ", false, 4, 7);
+  } else if (session.sysop_answered_page) {
+    // He answered the page and is not in the chat yet: what he types goes
+    // nowhere until F10, so the key that takes him there blinks.
+    constexpr int kBlinkingBlack = 16;
+    door.session.bottom_line_column = 61;
+    doorio::DoorLocalLine(door, "F10-Enter Chat:OFF", false, kBlinkingBlack, 7);
   } else {
     doorio::DoorLocalLine(door, "OFF", false, 0, 7);
   }

@@ -360,6 +360,41 @@ TEST(DoorPaging, ANodeStartedFromDoor32SysRingsForThePage) {
   EXPECT_NE(f.Sent().find(" The sysop has arrived."), std::string::npos);
 }
 
+// The sysop answered the page with a key and typed on, but nothing he typed
+// reached the chat until F10, and nothing told him so.
+TEST(DoorKeyLine, ASysopWhoAnsweredThePageSeesF10BlinkUntilHeEntersTheChat) {
+  const std::string bar = " F4-Toggle page bell:ON           F5-Shell to DOS           F10-Enter Chat:";
+  struct Case {
+    const char* what;
+    bool answers;       // a sysop key during the dots
+    double f10_at;      // 0: no F10
+    std::string state;  // columns 76-78
+    bool blinks;        // columns 61-78
+  };
+  const Case cases[] = {
+      {"answered, not in the chat", true, 0, "OFF", true},
+      {"answered, then in the chat", true, 20, "ON", false},
+      {"answered, in the chat and out again", true, 20.5, "OFF", false},
+      {"not answered", false, 0, "OFF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture f;
+    f.CallerTypes(1, "1");
+    f.CallerTypes(2, "hi\r");
+    if (c.answers) f.SysopPresses(2.5, "x");
+    if (c.f10_at > 0) f.SysopPresses(20, Key(doorio::kKeyF10));
+    if (c.f10_at > 20) f.SysopPresses(c.f10_at, Key(doorio::kKeyF10));
+    f.StopAt(22);
+    EXPECT_EQ(f.Run(), "stopped");
+    EXPECT_EQ(f.RowTrimmed(25), bar + c.state);
+    for (int column = 61; column <= 78; ++column) {
+      EXPECT_EQ((f.screen.AttributeAt(25, column) & 0x80) != 0, c.blinks) << column;
+    }
+    EXPECT_EQ(f.Sent().find("F10-Enter"), std::string::npos);  // the sysop's screen only
+  }
+}
+
 TEST(DoorPaging, ASysopKeyDuringTheDotsAnswersAtOnce) {
   ProgramFixture f;
   f.door.caller.page_bell = 0;
