@@ -55,6 +55,10 @@ void DoorProgram::ChatScreen() {
   Locate(22, 1);
   Write(LineB(), 0, 15);
   Locate(engine::UpperWindow::kFirstRow, 1);
+  // The time warnings keep off the windows from here on, whether they come
+  // at a wait or in the middle of a write.
+  warnings_off_the_chat_ = true;
+  door.hooks.time_warnings = [this](doorio::Door&, float minutes_left) { TimeWarnings(minutes_left); };
 
   engine::EngineState& state = *engine_state;
   surface = std::make_unique<DoorChatSurface>(*this);

@@ -138,6 +138,7 @@ void DoorProgram::EndSessionSteps() {
     LogTermination(failure_reason_.empty() ? "" : "FAILURE: " + failure_reason_);
     // The exit screen; there is no chat left to enter.
     session.sysop_answered_page = false;
+    warnings_off_the_chat_ = false;
     Cls();
     DrawKeyLine();
     Call([&] { doorio::DoorBell(door); });

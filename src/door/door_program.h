@@ -147,6 +147,9 @@ class DoorProgram {
   // caller's time limit and the status line's clock on every pass (it wakes
   // at each minute for them).
   void AwaitKeys(platform::MonoTime deadline);
+  // The caller's time warnings (DoorTimeWarnings); on the chat screen off
+  // the windows, with the cursor and colours put back.
+  void TimeWarnings(float minutes_left);
   // A pause that reads no keys, watching the carrier and signals.
   void Pause(double seconds);
   void PauseUntil(platform::MonoTime deadline);
@@ -208,6 +211,7 @@ class DoorProgram {
   bool SysopHasGone() const;
 
   SysopSeat broken_in_from_;
+  bool warnings_off_the_chat_ = false;  // the chat screen is up
   CallerKeyDecoder caller_keys_;
   std::vector<std::string> alerted_;  // the kinds of page alert sent
   std::string failure_reason_;

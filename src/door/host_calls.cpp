@@ -9,6 +9,8 @@
 #include "doorio/door_delay.h"
 #include "doorio/door_input.h"
 #include "doorio/door_keys.h"
+#include "doorio/colour_sequence.h"
+#include "doorio/door_line.h"
 #include "doorio/door_output.h"
 #include "doorio/door_wait.h"
 #include "doorio/status_line.h"
@@ -20,6 +22,9 @@ namespace {
 
 // The time warnings are looked at while fewer minutes than this are left.
 constexpr float kWarningsBelow = 7;
+// Where a time warning goes on the chat screen: the row under the caller's
+// window, which holds nothing else.
+constexpr int kWarningRow = 21;
 
 }  // namespace
 
@@ -86,7 +91,7 @@ std::string DoorProgram::EitherKey() {
 void DoorProgram::AwaitKeys(platform::MonoTime deadline) {
   Call([&] {
     const float left = doorio::DoorMinutesLeft(door);
-    if (left < kWarningsBelow) doorio::DoorTimeWarnings(door, left);
+    if (left < kWarningsBelow) TimeWarnings(left);
     doorio::DoorStatusLine(door);
     doorio::DoorWaitForKey(door, std::min(deadline, doorio::NextMinute(door.clock)));
   });
@@ -100,6 +105,33 @@ void DoorProgram::RestartKeyboardTime() {
 void DoorProgram::AwaitPromptKeys() {
   if (door.clock.Monotonic() >= keyboard_deadline_) Call([&] { doorio::DoorKeyboardTimeExpired(door); });
   AwaitKeys(keyboard_deadline_);
+}
+
+void DoorProgram::TimeWarnings(float minutes_left) {
+  if (!warnings_off_the_chat_ || !doorio::DoorTimeWarningDue(door, minutes_left)) {
+    doorio::DoorTimeWarnings(door, minutes_left);
+    return;
+  }
+  // On the chat screen the warning goes on the free row under the caller's
+  // window, and the cursor and colours go back to the window the next
+  // character is written in (the warning may come in the middle of a write).
+  platform::ScreenPosition cursor;
+  door.screen.ReadCursor(door.Window(), cursor);
+  const int foreground = static_cast<int>(door.session.current_foreground);
+  const int background = static_cast<int>(door.session.current_background);
+  int row = kWarningRow, column = 1;
+  doorio::DoorLocate(door, row, column);
+  doorio::DoorSendRaw(door, doorio::ColourSequence(door, foreground, background));
+  door.screen.Write(door.Window(), std::string(platform::kScreenColumns - 1, ' '));
+  doorio::DoorSendRaw(door, std::string(platform::kScreenColumns - 1, ' '));
+  row = kWarningRow - 1;
+  column = 1;
+  doorio::DoorLocate(door, row, column);  // the warning's line end comes first
+  doorio::DoorTimeWarnings(door, minutes_left);
+  row = cursor.row;
+  column = cursor.column;
+  doorio::DoorLocate(door, row, column);
+  doorio::DoorSendRaw(door, doorio::ColourSequence(door, foreground, background));
 }
 
 void DoorProgram::Pause(double seconds) {

@@ -30,6 +30,14 @@ float DoorMinutesLeft(Door& door) {
   return door.caller.minutes_left;
 }
 
+bool DoorTimeWarningDue(const Door& door, float minutes_left) {
+  const DoorSession& s = door.session;
+  for (const Warning& w : kWarnings) {
+    if (s.warning_level != w.minutes && minutes_left == static_cast<float>(w.minutes)) return true;
+  }
+  return s.warning_level != kTimeUpLevel && minutes_left <= 0;
+}
+
 void DoorTimeWarnings(Door& door, float minutes_left) {
   DoorSession& s = door.session;
   for (const Warning& w : kWarnings) {

@@ -10,6 +10,8 @@ namespace gabblebox::doorio {
 // says "Sorry, but your time is up!" and closes the door. The warning's own
 // DoorWrite skips its time check.
 void DoorTimeWarnings(Door& door, float minutes_left);
+// DoorTimeWarnings would write something now: a warning, or the time up.
+bool DoorTimeWarningDue(const Door& door, float minutes_left);
 
 // The minutes left now (DoorTimeLeft on the door's clock), kept in the
 // caller record.

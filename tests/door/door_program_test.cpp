@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "door/program_fixture.h"
+#include "engine/word_wrap.h"
 #include "doorio/door_close.h"
 #include "doorio/dropfile_door32.h"
 #include "doorio/sysop_keys.h"
@@ -657,6 +658,37 @@ TEST(DoorChat, CallerRowsBreakAtTheirLastBlank) {
   EXPECT_EQ(w.RowText(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing ");
   EXPECT_EQ(w.row, 16);
   EXPECT_EQ(w.column, 19);
+}
+
+// "Hello?ve 1 minute remaining.": a warning written during the chat landed
+// in a window, and the engine's next characters went on from wherever it
+// left the cursor, in its colour.
+TEST(DoorChat, ATimeWarningKeepsOffTheWindows) {
+  ChatFixture f;
+  f.door.caller.end_minute = 14 * 60 + 7;  // the 1-minute warning at 14:06:00 (51 s), in the chat
+  f.CallerTypes(30, "hello there\r");
+  f.CallerTypes(48, "how are you doing today my friend\r");  // answered while the minute turns
+  f.StopAt(51.5);
+  EXPECT_EQ(f.Run(), "stopped");
+  ASSERT_EQ(f.door.session.warning_level, 1);
+  EXPECT_EQ(f.RowTrimmed(21), "You have 1 minute remaining.");
+  EXPECT_NE(f.Sent().find("\x1b[21;1f"), std::string::npos);  // on the caller's screen there too
+  // The windows hold what was typed in them and nothing else, in their colours.
+  engine::UpperWindow& upper = f.program->engine_state->upper;
+  for (int row = engine::UpperWindow::kFirstRow; row <= engine::UpperWindow::kLastRow; ++row) {
+    SCOPED_TRACE(row);
+    const std::string text = row < upper.row    ? std::string(engine::LoggedRow(upper.RowText(row)))
+                             : row == upper.row ? upper.current
+                                                : "";
+    EXPECT_EQ(f.RowTrimmed(row), text);
+    for (int column = 1; column <= static_cast<int>(text.size()); ++column) {
+      if (f.screen.CharAt(row, column) != ' ') EXPECT_EQ(f.screen.AttributeAt(row, column), 0x09) << column;
+    }
+  }
+  CallerWindow& w = f.program->caller_window;
+  for (int row = CallerWindow::kFirstRow; row <= CallerWindow::kLastRow; ++row) {
+    EXPECT_EQ(f.RowTrimmed(row), row < w.row ? w.RowText(row) : "") << row;
+  }
 }
 
 TEST(DoorChat, ASilentCallerIsPromptedAndTheChatEnds) {
