@@ -691,6 +691,20 @@ TEST(DoorChat, ATimeWarningKeepsOffTheWindows) {
   }
 }
 
+TEST(DoorChat, TheSysopsRowsBreakAtTheirLastBlankAndStayHis) {
+  ChatFixture f;
+  f.SysopPresses(14, Key(doorio::kKeyF10));
+  const std::string words = "Well, the quick brown fox jumps over the lazy dog while the sysop is typing when it goes";
+  for (const char c : words + " round") f.SysopPresses(15, std::string(1, c));
+  f.StopAt(16);
+  EXPECT_EQ(f.Run(), "stopped");
+  const int row = f.program->engine_state->upper.row;
+  EXPECT_EQ(f.RowTrimmed(row - 1), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
+  EXPECT_EQ(f.RowTrimmed(row), "when it goes round");
+  EXPECT_EQ(f.LogEntries().back(), "SYSOP: Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
+  EXPECT_EQ(f.program->engine_state->upper.voice, engine::UpperWindow::Voice::kSysop);  // the word went on as his
+}
+
 TEST(DoorChat, ASilentCallerIsPromptedAndTheChatEnds) {
   ChatFixture f;
   EXPECT_EQ(f.Run(), "closed");
