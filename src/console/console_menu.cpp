@@ -11,6 +11,7 @@
 #include "engine/session_end.h"
 #include "engine/text_lines.h"
 #include "platform/files.h"
+#include "platform/pc_keys.h"
 
 namespace gabblebox::console {
 namespace {
@@ -19,8 +20,8 @@ constexpr std::array<const char*, 5> kLabels = {" Page sysop", " Check sysop cha
                                                 " Emergency page", " Quit"};
 // The line editor keeps at most this many characters plus one.
 constexpr std::size_t kLongestLine = 60;
-constexpr char kEnter = '\r';
-constexpr char kBackspace = '\b';
+using platform::keys::kBackspace;
+using platform::keys::kEnter;
 
 }  // namespace
 

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/pc_keys.h"
 
 namespace gabblebox::door {
 
-inline constexpr char kEnter = '\r';
-inline constexpr char kBackspace = '\b';
-inline constexpr char kEscape = '\x1b';
-
-// PC extended keys: NUL and the scan code.
-inline const std::string kLeftArrow{'\0', 'K'};
-inline const std::string kRightArrow{'\0', 'M'};
+// The keys the screens take from the caller.
+using platform::keys::kBackspace;
+using platform::keys::kEnter;
+using platform::keys::kEscape;
+using platform::keys::kLeftArrow;
+using platform::keys::kRightArrow;
 
 class CallerKeyDecoder {
  public:

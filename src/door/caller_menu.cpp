@@ -12,6 +12,7 @@
 #include "engine/session_display.h"
 #include "engine/text_lines.h"
 #include "platform/files.h"
+#include "platform/pc_keys.h"
 
 namespace gabblebox::door {
 namespace {
@@ -67,7 +68,7 @@ void DoorProgram::CallerMenu() {
       const std::string local = LocalKey();
       const std::string remote = CallerKey();
       if (!local.empty() || !remote.empty()) RestartKeyboardTime();
-      if (local == std::string{'\0', '>'}) {
+      if (local == platform::keys::kF4) {
         door.caller.page_bell = door.caller.page_bell == 0 ? -1 : 0;
         DrawKeyLine();
       }

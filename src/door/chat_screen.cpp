@@ -30,10 +30,10 @@ const std::string& LineB() {
   return line;
 }
 
-const std::string kF4{'\0', doorio::kKeyF4};
-const std::string kF5{'\0', doorio::kKeyF5};
-const std::string kF8{'\0', doorio::kKeyF8};
-const std::string kF10{'\0', doorio::kKeyF10};
+using platform::keys::kF10;
+using platform::keys::kF4;
+using platform::keys::kF5;
+using platform::keys::kF8;
 
 }  // namespace
 

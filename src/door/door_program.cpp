@@ -154,6 +154,7 @@ void DoorProgram::EndSessionSteps() {
   // A hang-up during the goodbye comes back as the close notice, as from
   // any other call; the close then begins again, locally.
   Call([&] { doorio::DoorClose(door); });
+  throw doorio::DoorClosed();  // not reached: DoorClose never returns
 }
 
 }  // namespace gabblebox::door

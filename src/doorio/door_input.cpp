@@ -13,6 +13,7 @@
 #include "doorio/sysop_keys.h"
 #include "doorio/time_left.h"
 #include "doorio/time_warnings.h"
+#include "platform/pc_keys.h"
 
 namespace gabblebox::doorio {
 namespace {
@@ -105,8 +106,8 @@ std::string InputRun::Run() {
     std::string key = DoorLocalKey(door_);
     const bool from_caller = key.empty();
     if (!from_caller) {
-      if (key[0] == '\0') {
-        if (!chat_ && key.size() == 2 && key[1] == kKeyF10) {
+      if (platform::IsExtendedKey(key)) {
+        if (!chat_ && key == platform::keys::kF10) {
           StartChat();
         } else {
           DoorSysopKey(door_, key, deadline_);

@@ -9,6 +9,7 @@
 #include "doorio/pc_colours.h"
 #include "doorio/screen_saved_shell.h"
 #include "doorio/status_line.h"
+#include "platform/pc_keys.h"
 
 namespace gabblebox::doorio {
 namespace {
@@ -40,27 +41,27 @@ void DoorLocalShell(Door& door) {
 }
 
 void DoorSysopKey(Door& door, std::string_view key, platform::MonoTime& deadline) {
-  if (key.size() < 2 || key[0] != '\0') return;
+  namespace scan = platform::scan;
   CallerRecord& c = door.caller;
-  switch (key[1]) {
-    case kKeyF3: Toggle(c.printer); break;
-    case kKeyF4: Toggle(c.page_bell); break;
-    case kKeyF7: Toggle(c.caller_alarm); break;
-    case kKeyAltX:
+  switch (platform::ScanCodeOf(key)) {
+    case scan::kF3: Toggle(c.printer); break;
+    case scan::kF4: Toggle(c.page_bell); break;
+    case scan::kF7: Toggle(c.caller_alarm); break;
+    case scan::kAltX:
       Toggle(c.sysop_exit);
       c.sysop_next = 0;
       break;
-    case kKeyAltN:
+    case scan::kAltN:
       Toggle(c.sysop_next);
       c.sysop_exit = 0;
       break;
-    case kKeyF5:
+    case scan::kF5:
       DoorSysopShell(door);
       deadline = door.clock.Monotonic() +
                  std::chrono::duration_cast<std::chrono::nanoseconds>(
                      platform::Seconds(door.session.inactivity_limit_seconds));
       return;
-    case kKeyF8:
+    case scan::kF8:
       DoorNewLines(door, 3);
       DoorWrite(door, "Sysop requested you return to " + door.config.board_name + "...", true, 1,
                 kLightRed);

@@ -9,17 +9,7 @@
 
 namespace gabblebox::doorio {
 
-// The PC's extended key codes (the byte after NUL) of the sysop's keys.
-inline constexpr char kKeyF3 = 61;
-inline constexpr char kKeyF4 = 62;
-inline constexpr char kKeyF5 = 63;
-inline constexpr char kKeyF7 = 65;
-inline constexpr char kKeyF8 = 66;
-inline constexpr char kKeyF10 = 68;
-inline constexpr char kKeyAltX = 45;
-inline constexpr char kKeyAltN = 49;
-
-// An extended key (NUL and its code): F3 printer, F4 page bell and F7 caller
+// A key of the sysop's (platform/pc_keys.h): F3 printer, F4 page bell and F7 caller
 // alarm toggle; F5 runs the sysop's shell and restarts the inactivity
 // deadline; F8 sends the caller back to the board as after a carrier loss;
 // Alt-X and Alt-N toggle sysop-exit and sysop-next, each clearing the other.

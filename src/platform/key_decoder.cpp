@@ -5,45 +5,37 @@
 #include <cctype>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace gabblebox::platform {
 namespace {
 
 constexpr char32_t kEsc = 27;
 
-std::string Extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-
-// PC scan codes, as the BIOS gives them after the 0 of an extended key.
-enum Scan : int {
-  kShiftTab = 15,
-  kF1 = 59,
-  kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kCentre = 76, kRight = 77,
-  kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83,
-  kF11 = 133, kF12 = 134,
-};
+using namespace keys;
 
 std::string FunctionKey(int n) {
-  if (n >= 1 && n <= 10) return Extended(kF1 + n - 1);
-  if (n == 11) return Extended(kF11);
-  if (n == 12) return Extended(kF12);
+  if (n >= 1 && n <= 10) return ExtendedKey(scan::kF1 + n - 1);
+  if (n == 11) return ExtendedKey(scan::kF11);
+  if (n == 12) return ExtendedKey(scan::kF12);
   return {};
 }
 
 // Alt plus a letter or digit: the scan code of that key.
 std::string AltKey(char32_t c) {
   static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int kFirstScan[] = {16, 30, 44};
+  static constexpr int kFirstScan[] = {scan::kAltQ, scan::kAltA, scan::kAltZ};
   if (c < 0x80 && std::isalpha(static_cast<int>(c))) {
     const char lower = static_cast<char>(std::tolower(static_cast<int>(c)));
     for (int r = 0; r < 3; ++r) {
       const std::string_view row = kRows[r];
       if (const auto at = row.find(lower); at != std::string_view::npos) {
-        return Extended(kFirstScan[r] + static_cast<int>(at));
+        return ExtendedKey(kFirstScan[r] + static_cast<int>(at));
       }
     }
   }
-  if (c >= '1' && c <= '9') return Extended(120 + static_cast<int>(c - '1'));
-  if (c == '0') return Extended(129);
+  if (c >= '1' && c <= '9') return ExtendedKey(scan::kAlt1 + static_cast<int>(c - '1'));
+  if (c == '0') return ExtendedKey(scan::kAlt1 + 9);
   return {};
 }
 
@@ -56,14 +48,14 @@ std::string CsiKey(const std::u32string& params, char32_t final) {
     if (p >= '0' && p <= '9' && first < 1000) first = first * 10 + static_cast<int>(p - '0');
   }
   switch (final) {
-    case 'A': return Extended(kUp);
-    case 'B': return Extended(kDown);
-    case 'C': return Extended(kRight);
-    case 'D': return Extended(kLeft);
-    case 'E': return Extended(kCentre);
-    case 'H': return Extended(kHome);
-    case 'F': return Extended(kEnd);
-    case 'Z': return Extended(kShiftTab);
+    case 'A': return kUpArrow;
+    case 'B': return kDownArrow;
+    case 'C': return kRightArrow;
+    case 'D': return kLeftArrow;
+    case 'E': return kCentre;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    case 'Z': return kShiftTab;
     case 'P': return FunctionKey(1);
     case 'Q': return FunctionKey(2);
     case 'R': return FunctionKey(3);
@@ -72,12 +64,12 @@ std::string CsiKey(const std::u32string& params, char32_t final) {
     default: return {};
   }
   switch (first) {
-    case 1: case 7: return Extended(kHome);
-    case 2: return Extended(kInsert);
-    case 3: return Extended(kDelete);
-    case 4: case 8: return Extended(kEnd);
-    case 5: return Extended(kPageUp);
-    case 6: return Extended(kPageDown);
+    case 1: case 7: return kHome;
+    case 2: return kInsert;
+    case 3: return kDelete;
+    case 4: case 8: return kEnd;
+    case 5: return kPageUp;
+    case 6: return kPageDown;
     case 11: case 12: case 13: case 14: case 15: return FunctionKey(first - 10);
     case 17: case 18: case 19: case 20: case 21: return FunctionKey(first - 11);
     case 23: case 24: return FunctionKey(first - 12);
@@ -98,18 +90,18 @@ std::string PcKeyForCursesCode(int code) {
     if (code == KEY_F(n)) return FunctionKey(n);
   }
   switch (code) {
-    case KEY_UP: return Extended(kUp);
-    case KEY_DOWN: return Extended(kDown);
-    case KEY_LEFT: return Extended(kLeft);
-    case KEY_RIGHT: return Extended(kRight);
-    case KEY_HOME: case KEY_A1: return Extended(kHome);
-    case KEY_END: case KEY_C1: return Extended(kEnd);
-    case KEY_PPAGE: case KEY_A3: return Extended(kPageUp);
-    case KEY_NPAGE: case KEY_C3: return Extended(kPageDown);
-    case KEY_B2: return Extended(kCentre);
-    case KEY_IC: return Extended(kInsert);
-    case KEY_DC: return Extended(kDelete);
-    case KEY_BTAB: return Extended(kShiftTab);
+    case KEY_UP: return kUpArrow;
+    case KEY_DOWN: return kDownArrow;
+    case KEY_LEFT: return kLeftArrow;
+    case KEY_RIGHT: return kRightArrow;
+    case KEY_HOME: case KEY_A1: return kHome;
+    case KEY_END: case KEY_C1: return kEnd;
+    case KEY_PPAGE: case KEY_A3: return kPageUp;
+    case KEY_NPAGE: case KEY_C3: return kPageDown;
+    case KEY_B2: return kCentre;
+    case KEY_IC: return kInsert;
+    case KEY_DC: return kDelete;
+    case KEY_BTAB: return kShiftTab;
     case KEY_BACKSPACE: return "\b";
     case KEY_ENTER: return "\r";
     default: return {};
@@ -140,7 +132,7 @@ std::string KeyDecoder::Plain(char32_t c) {
       pending_.assign(1, kEsc);
       return {};
     case 0:
-      return Extended(3);  // Ctrl-@: a bare 0 would start an extended key
+      return ExtendedKey(scan::kCtrlAt);  // a bare 0 would start an extended key
     case 127:
       return "\b";  // the Backspace key of most terminals
     default:

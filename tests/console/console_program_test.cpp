@@ -12,6 +12,7 @@
 
 #include "console/console_program.h"
 #include "platform/files.h"
+#include "platform/pc_keys.h"
 #include "platform/signal_watch.h"
 #include "scripted_keyboard.h"
 #include "temp_dir.h"
@@ -206,7 +207,7 @@ TEST(ConsoleLineEditor, SixtyOneCharactersMaskingAndNoExtendedKeys) {
   ConsoleFixture f;
   f.Types(1, "1");
   f.Types(2, std::string(70, 'r'));
-  f.Press(3, std::string{'\0', 'K'});  // an arrow adds nothing
+  f.Press(3, platform::keys::kLeftArrow);  // an arrow adds nothing
   f.Types(3, "\b\r");
   f.RunUntilOutOfKeys();
   EXPECT_NE(f.Log().find("The user's reason for page was:\r\n" + std::string(60, 'r') + "\r\n"), std::string::npos)

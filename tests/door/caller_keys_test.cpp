@@ -44,7 +44,7 @@ TEST(CallerKeys, ArrowsPassWhileOtherSequencesAndControlBytesAreDropped) {
   EXPECT_EQ(decoder.Feed('5', t0 + CallerKeyDecoder::kSequenceTimeout / 2), "");
   EXPECT_EQ(decoder.Feed('5', t0 + 2 * CallerKeyDecoder::kSequenceTimeout), "5");
   EXPECT_TRUE(IsTextKey(kLeftArrow));
-  EXPECT_FALSE(IsTextKey(std::string{'\0', ';'}));
+  EXPECT_FALSE(IsTextKey(platform::ExtendedKey(platform::scan::kF1)));
   EXPECT_FALSE(IsTextKey("\x1b"));
   EXPECT_TRUE(IsTextKey("\r"));
 }

@@ -17,13 +17,12 @@
 #include "engine/word_wrap.h"
 #include "doorio/door_close.h"
 #include "doorio/dropfile_door32.h"
-#include "doorio/sysop_keys.h"
 #include "platform/files.h"
+#include "platform/pc_keys.h"
 
 namespace gabblebox::door {
 namespace {
 
-using testing::Key;
 using testing::ProgramFixture;
 
 int Count(const std::string& text, const std::string& part) {
@@ -136,7 +135,7 @@ TEST(DoorStartUp, TheNameReCasedAtStartUpIsTheCallerRecordsFullName) {
 TEST(DoorMenu, IgnoresOtherKeysAndF4TogglesTheBellInPlace) {
   ProgramFixture f;
   f.CallerTypes(1, "07x\x1b[A");
-  f.SysopPresses(2, Key(doorio::kKeyF4));
+  f.SysopPresses(2, platform::keys::kF4);
   f.CallerTypes(3, "5");
   EXPECT_EQ(f.Run(), "closed");
   EXPECT_EQ(f.door.caller.page_bell, 0);
@@ -166,7 +165,7 @@ TEST(DoorMenu, TheKeyboardInactivityLimitHoldsAtTheMenuAndThePrompts) {
   } cases[] = {
       {"nobody at the menu", {}, {}, 300},
       {"a caller's key at the menu", {{100, "x"}}, {}, 400},
-      {"a sysop's key at the menu", {}, {{250, Key(doorio::kKeyF4)}}, 550},
+      {"a sysop's key at the menu", {}, {{250, platform::keys::kF4}}, 550},
       {"the page reason", {{1, "1"}}, {}, 301},
       {"typing the reason", {{1, "1"}, {200, "a"}}, {}, 500},
   };
@@ -490,10 +489,10 @@ TEST(DoorChat, CallerRowsWrapAtColumn79AndScrollAfterRow20) {
 
 TEST(DoorChat, F10TwiceLogsTheSysopsEntryHisLineAndHisLeaving) {
   ChatFixture f;
-  f.SysopPresses(15, Key(doorio::kKeyF10));
+  f.SysopPresses(15, platform::keys::kF10);
   for (const char* key : {"h", "i", "\r"}) f.SysopPresses(16, key);
   f.CallerTypes(18, "who is this\r");  // logged, not answered
-  f.SysopPresses(20, Key(doorio::kKeyF10));
+  f.SysopPresses(20, platform::keys::kF10);
   f.SysopPresses(21, "\x1b");
   EXPECT_EQ(f.Run(), "closed");
   const std::string log = f.Log();
@@ -515,7 +514,7 @@ TEST(DoorChat, LocalKeysAreTheCallersUntilTheSysopBreaksIn) {
   f.SysopPresses(1, "1");
   for (const char* key : {"c", "h", "a", "t", "\r"}) f.SysopPresses(2, key);
   for (const char* key : {"y", "o", "\r"}) f.SysopPresses(15, key);
-  f.SysopPresses(20, Key(doorio::kKeyF10));
+  f.SysopPresses(20, platform::keys::kF10);
   for (const char* key : {"h", "e", "y", "\r"}) f.SysopPresses(21, key);
   f.SysopPresses(25, "\x1b");
   EXPECT_EQ(f.Run(), "closed");
@@ -549,7 +548,7 @@ TEST(DoorChat, RepliesGetTheCallersBoardsAndSysopsNames) {
 // it: "qz" stayed and the caller's "vw" became "v".
 TEST(DoorChat, TheSysopsBackspaceErasesInTheUpperWindow) {
   ChatFixture f;
-  f.SysopPresses(20, Key(doorio::kKeyF10));
+  f.SysopPresses(20, platform::keys::kF10);
   for (const char* key : {"q", "z"}) f.SysopPresses(21, key);
   f.CallerTypes(22, "vw");
   f.SysopPresses(23, "\b");
@@ -570,7 +569,7 @@ TEST(DoorChat, TheSysopsBackspaceErasesInTheUpperWindow) {
 TEST(DoorChat, F10WhileTheEngineTypesEndsItsRowThere) {
   ChatFixture f;
   f.dir.Write("speeds.dat", "5\r\n1\r\n1\r\n0\r\n0\r\n0\r\n");  // slow: the opening is still being typed
-  f.SysopPresses(14, Key(doorio::kKeyF10));
+  f.SysopPresses(14, platform::keys::kF10);
   for (const char* key : {"h", "i", "\r"}) f.SysopPresses(15, key);
   f.StopAt(16);
   EXPECT_EQ(f.Run(), "stopped");
@@ -599,7 +598,7 @@ TEST(DoorChat, F10WhileTheEngineTypesEndsItsRowThere) {
 TEST(DoorChat, TheSysopWhoGoesLeavesTheChatAndTheEngineAnswersAgain) {
   ChatFixture f;
   f.keyboard.SitsUntil(f.start + std::chrono::seconds(25));  // then his terminal closes
-  f.SysopPresses(15, Key(doorio::kKeyF10));
+  f.SysopPresses(15, platform::keys::kF10);
   for (const char* key : {"h", "i", "\r"}) f.SysopPresses(16, key);
   f.CallerTypes(30, "are you still there?\r");
   f.StopAt(50);
@@ -626,7 +625,7 @@ TEST(DoorChat, ScrollingWindowsLeaveTheRowsAroundThemAsDrawn) {
   before.StopAt(14);
   EXPECT_EQ(before.Run(), "stopped");
   ChatFixture after;
-  after.SysopPresses(14, Key(doorio::kKeyF10));
+  after.SysopPresses(14, platform::keys::kF10);
   for (int i = 0; i < 7; ++i) after.SysopPresses(15, "\r");
   std::string lines;
   for (int i = 0; i < 7; ++i) lines += "line\r";

@@ -87,6 +87,4 @@ bool ProgramFixture::ScreenShows(const std::string& text) const {
   return false;
 }
 
-std::string Key(char scan_code) { return std::string{'\0', scan_code}; }
-
 }  // namespace gabblebox::door::testing

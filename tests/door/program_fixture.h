@@ -49,7 +49,4 @@ struct ProgramFixture : doorio::testing::InputFixture {
   std::unique_ptr<DoorProgram> program;
 };
 
-// Extended keys of the sysop's keyboard.
-std::string Key(char scan_code);
-
 }  // namespace gabblebox::door::testing

@@ -22,6 +22,7 @@
 #include "doorio/text_items.h"
 #include "doorio/time_warnings.h"
 #include "platform/files.h"
+#include "platform/pc_keys.h"
 #include "platform/signal_watch.h"
 
 namespace gabblebox::doorio {
@@ -119,7 +120,7 @@ TEST(DoorClose, TheHostsLastWordComesOnceWithTheReasonOfTheClose) {
        CloseReason::kCarrierLost},
       {"time up", true, [](ClosingDoor& f) { DoorTimeWarnings(f.door, 0); }, CloseReason::kTimeUp},
       {"keyboard time", true, [](ClosingDoor& f) { DoorKeyboardTimeExpired(f.door); }, CloseReason::kKeyboardTime},
-      {"F8, headless", false, [](ClosingDoor& f) { DoorSysopKey(f.door, std::string{'\0', kKeyF8}, f.deadline); },
+      {"F8, headless", false, [](ClosingDoor& f) { DoorSysopKey(f.door, platform::keys::kF8, f.deadline); },
        CloseReason::kSysopReturn},
   };
   for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 #include "doorio/time_left.h"
 #include "doorio/time_warnings.h"
 #include "platform/files.h"
+#include "platform/pc_keys.h"
 #include "doorio/input_fixture.h"
 #include "test_support.h"
 
@@ -24,8 +25,7 @@ namespace gabblebox::doorio::testing {
 namespace {
 
 using std::chrono::seconds;
-
-std::string Key(char code) { return std::string(1, '\0') + code; }
+namespace keys = platform::keys;
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
@@ -222,7 +222,7 @@ TEST(DoorInputChat, StartsInChatAndReturnsAtEscape) {
 TEST(DoorInputChat, F10DuringInputChatsThenShowsThePromptAgain) {
   InputFixture f;
   f.line.Type("ab");
-  f.keyboard.Press(Key(kKeyF10), f.start + seconds(2));
+  f.keyboard.Press(keys::kF10, f.start + seconds(2));
   f.keyboard.Press("\x1b", f.start + seconds(3));
   f.line.TypeAt(f.start + seconds(4), "c\r");
   EXPECT_EQ(DoorInput(f.door, "Say: ", 0, 0, 14), "abc");
@@ -293,7 +293,7 @@ TEST(DoorInputChat, AChatCutShortByTheCloseIsCreditedToo) {
 void ChatDuringMaskedInput(InputFixture& f) {
   f.door.session.echo_mask = "*";
   f.door.session.accepted_characters = "0123456789";
-  f.keyboard.Press(Key(kKeyF10), f.start + seconds(1));
+  f.keyboard.Press(keys::kF10, f.start + seconds(1));
   f.keyboard.Press("\x1b", f.start + seconds(2 * 60 + 11));
   f.line.TypeAt(f.start + seconds(2 * 60 + 20), "42\r");
 }
@@ -319,23 +319,23 @@ TEST(DoorInputChat, ALineLostAsTheChatEndsStillGetsTheTimeAndTheSettingsBack) {
 
 TEST(DoorSysopKey, TogglesTheFlagsAndRedrawsTheStatusLine) {
   struct Case {
-    char code;
+    std::string key;
     float CallerRecord::*flag;
     float CallerRecord::*cleared;  // or nullptr
     std::string status;            // what the status line then shows
   };
   const std::vector<Case> cases = {
-      {kKeyF3, &CallerRecord::printer, nullptr, "(P)"},
-      {kKeyF4, &CallerRecord::page_bell, nullptr, "(B)"},
-      {kKeyF7, &CallerRecord::caller_alarm, nullptr, "(A)"},
-      {kKeyAltX, &CallerRecord::sysop_exit, &CallerRecord::sysop_next, "X"},
-      {kKeyAltN, &CallerRecord::sysop_next, &CallerRecord::sysop_exit, "N"},
+      {keys::kF3, &CallerRecord::printer, nullptr, "(P)"},
+      {keys::kF4, &CallerRecord::page_bell, nullptr, "(B)"},
+      {keys::kF7, &CallerRecord::caller_alarm, nullptr, "(A)"},
+      {keys::kAltX, &CallerRecord::sysop_exit, &CallerRecord::sysop_next, "X"},
+      {keys::kAltN, &CallerRecord::sysop_next, &CallerRecord::sysop_exit, "N"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.code));
+    SCOPED_TRACE(platform::ScanCodeOf(c.key));
     InputFixture f;
     if (c.cleared) f.door.caller.*c.cleared = -1;
-    f.keyboard.Press(Key(c.code));
+    f.keyboard.Press(c.key);
     f.line.TypeAt(f.start + seconds(1), "\r");
     DoorInput(f.door, "", 0, 0, 14);
     EXPECT_EQ(f.door.caller.*c.flag, -1);
@@ -345,7 +345,7 @@ TEST(DoorSysopKey, TogglesTheFlagsAndRedrawsTheStatusLine) {
     EXPECT_NE((f.Row(23) + f.Row(24)).find(c.status), std::string::npos);
 
     platform::MonoTime deadline{};
-    DoorSysopKey(f.door, Key(c.code), deadline);  // and back
+    DoorSysopKey(f.door, c.key, deadline);  // and back
     EXPECT_EQ(f.door.caller.*c.flag, 0);
   }
 }
@@ -354,7 +354,8 @@ TEST(DoorSysopKey, OtherKeysDoNothing) {
   InputFixture f;
   const CallerRecord before = f.door.caller;
   platform::MonoTime deadline{};
-  for (char code : {char{59}, char{60}, char{64}, char{67}, kKeyF10}) DoorSysopKey(f.door, Key(code), deadline);
+  // F1, F2, F6, F9 and F10 (the chat, which is DoorInput's)
+  for (int scan : {59, 60, 64, 67, platform::scan::kF10}) DoorSysopKey(f.door, platform::ExtendedKey(scan), deadline);
   EXPECT_EQ(f.door.caller.printer, before.printer);
   EXPECT_EQ(f.Sent(), "");
   EXPECT_EQ(f.closes, 0);
@@ -362,7 +363,7 @@ TEST(DoorSysopKey, OtherKeysDoNothing) {
 
 TEST(DoorSysopKey, F8SendsTheCallerBackAsAfterACarrierLoss) {
   InputFixture f;
-  f.keyboard.Press(Key(kKeyF8));
+  f.keyboard.Press(keys::kF8);
   EXPECT_THROW(DoorInput(f.door, "", 0, 0, 14), ClosedForTest);
   EXPECT_EQ(f.closes, 1);
   EXPECT_TRUE(f.door.session.carrier_lost);
@@ -381,7 +382,7 @@ TEST(DoorSysopKey, F5RunsTheSysopsShellAndRestartsTheDeadline) {
   f.door.session.sysop_shell_directory = dir.path();
   f.door.session.sysop_shell_environment = [](const std::string&) { return std::nullopt; };
   f.door.caller.end_minute += 60;
-  f.keyboard.Press(Key(kKeyF5), f.start + seconds(200));
+  f.keyboard.Press(keys::kF5, f.start + seconds(200));
   EXPECT_THROW(DoorInput(f.door, "", 0, 0, 14), ClosedForTest);
   ::close(null_fd);
   EXPECT_NEAR(f.Elapsed(), 500, 1.0);  // 300 s from the shell, not from the start
@@ -404,9 +405,9 @@ TEST(DoorInkey, TheLocalKeyWinsAndTheResultIsTheLastInput) {
   EXPECT_EQ(DoorInkey(f.door), "a");
   EXPECT_EQ(DoorRemoteKey(f.door), "b");
   f.line.Type("c");
-  f.keyboard.Press(Key(kKeyF3));
-  EXPECT_EQ(DoorInkey(f.door), Key(kKeyF3));
-  EXPECT_EQ(f.door.session.last_input, Key(kKeyF3));
+  f.keyboard.Press(keys::kF3);
+  EXPECT_EQ(DoorInkey(f.door), keys::kF3);
+  EXPECT_EQ(f.door.session.last_input, keys::kF3);
   EXPECT_EQ(f.line.Waiting(), 0u);  // the caller's byte was read and lost
 
   f.line.Type("d");
