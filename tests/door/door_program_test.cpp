@@ -383,8 +383,8 @@ TEST(DoorKeyLine, ASysopWhoAnsweredThePageSeesF10BlinkUntilHeEntersTheChat) {
     f.CallerTypes(1, "1");
     f.CallerTypes(2, "hi\r");
     if (c.answers) f.SysopPresses(2.5, "x");
-    if (c.f10_at > 0) f.SysopPresses(20, Key(doorio::kKeyF10));
-    if (c.f10_at > 20) f.SysopPresses(c.f10_at, Key(doorio::kKeyF10));
+    if (c.f10_at > 0) f.SysopPresses(20, platform::keys::kF10);
+    if (c.f10_at > 20) f.SysopPresses(c.f10_at, platform::keys::kF10);
     f.StopAt(22);
     EXPECT_EQ(f.Run(), "stopped");
     EXPECT_EQ(f.RowTrimmed(25), bar + c.state);
@@ -692,7 +692,7 @@ TEST(DoorChat, ATimeWarningKeepsOffTheWindows) {
 
 TEST(DoorChat, TheSysopsRowsBreakAtTheirLastBlankAndStayHis) {
   ChatFixture f;
-  f.SysopPresses(14, Key(doorio::kKeyF10));
+  f.SysopPresses(14, platform::keys::kF10);
   const std::string words = "Well, the quick brown fox jumps over the lazy dog while the sysop is typing when it goes";
   for (const char c : words + " round") f.SysopPresses(15, std::string(1, c));
   f.StopAt(16);
