@@ -10,14 +10,12 @@ namespace gabblebox::engine {
 
 // How many characters of a full row stay on it; the rest (the unfinished
 // word) moves to the next row. All of them when the row ends in a blank
-// (its last word is complete), holds no blank, or the unfinished part is
-// longer than half the row: a word that long (a link, a row of dashes) is
-// cut where the row ends, as it would be on the next row too.
+// (its last word is complete) or holds no blank: a word longer than the row
+// (a link, a row of dashes) is cut where its own row ends.
 inline std::size_t WrapCut(std::string_view row) {
   if (row.empty() || row.back() == ' ') return row.size();
   const std::size_t blank = row.find_last_of(' ');
-  if (blank == std::string_view::npos || (row.size() - blank - 1) * 2 > row.size()) return row.size();
-  return blank + 1;
+  return blank == std::string_view::npos ? row.size() : blank + 1;
 }
 
 // A row's text as the chat log takes it: without the blanks the row ends in.

@@ -285,7 +285,10 @@ TEST(Conversation, TheConsoleLogsRepliesAtTheirThinkingPause) {
   const platform::MonoTime start = console.clock.Monotonic();
   console.Type("~Hi |; " + std::string(90, 'x'));
   EXPECT_EQ(console.surface.log, (std::vector<std::string>{"", "COMPUTER: Hi ******; " + std::string(90, 'x')}));
-  EXPECT_EQ(console.surface.Row(5), "Hi SECRET, " + std::string(68, 'x'));  // 79 characters a row
+  // The word moves to the next row, where its 79 characters a row are cut.
+  EXPECT_EQ(console.surface.Row(5), "Hi SECRET,");
+  EXPECT_EQ(console.surface.Row(6), std::string(79, 'x'));
+  EXPECT_EQ(console.surface.Row(7), std::string(11, 'x'));
   EXPECT_EQ(console.state.last_activity, start);  // not set per character
 
   // A reply dropped in its thinking pause is logged all the same.

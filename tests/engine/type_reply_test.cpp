@@ -254,19 +254,20 @@ TEST(TypeReply, RowsBreakAtTheirLastBlank) {
        {"Well, the quick brown fox jumps over the lazy dog while the sysop is typing", "when it goes round and round"}},
       {"a row ending at a word's end", EngineFlavour::Door(), {}, std::string(77, 'a') + " next",
        {std::string(77, 'a'), "next"}},
-      {"a word longer than half the row is cut", EngineFlavour::Door(), {}, "Ab " + long_word + " end",
-       {"Ab " + long_word.substr(0, 75), long_word.substr(75) + " end"}},
+      {"a word longer than the row moves and is cut", EngineFlavour::Door(), {}, "Ab " + long_word + " end",
+       {"Ab", long_word.substr(0, 78), long_word.substr(78) + " end"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Chat chat({}, c.speeds, c.flavour);
     chat.Type(c.reply);
-    EXPECT_EQ(chat.surface.Row(5), c.rows[0]);
-    EXPECT_EQ(chat.surface.Row(6), c.rows[1]);
-    if (c.flavour.reply_logging == ReplyLogging::kRowAtEndRow) {
-      // The log's rows are the screen's.
-      EXPECT_EQ(chat.surface.log, (std::vector<std::string>{"COMPUTER: " + c.rows[0], "COMPUTER: " + c.rows[1]}));
+    std::vector<std::string> logged;
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      EXPECT_EQ(chat.surface.Row(5 + static_cast<int>(r)), c.rows[r]);
+      logged.push_back("COMPUTER: " + c.rows[r]);
     }
+    // The log's rows are the screen's.
+    if (c.flavour.reply_logging == ReplyLogging::kRowAtEndRow) EXPECT_EQ(chat.surface.log, logged);
   }
 }
 
