@@ -1,8 +1,9 @@
 #pragma once
 // The chat screen as the engine types into it, over the console program:
-// each character placed with ConsoleLocate and written with ConsolePrint in
-// the engine's colour, its waits running the caller's key step, its log
-// lines going to the chat log. There is no sysop to break in.
+// each character placed with the console screen's Locate and written with its
+// Print in the engine's colour, its waits running the caller's key step, its
+// log lines going to the chat log. There is no sysop to break in, and the
+// caller is never the sysop (the interface's defaults).
 
 #include "console/console_program.h"
 #include "engine/chat_surface.h"
@@ -23,8 +24,6 @@ class ConsoleChatSurface final : public engine::ChatSurface {
   void KeyStep(platform::MonoTime deadline) override { program_.ChatKeyStep(deadline); }
   void Sleep(platform::MonoTime deadline) override { program_.PauseUntil(deadline); }
   void AppendChatLog(std::string_view line) override { program_.AppendLog({line}); }
-  bool SysopInChat() const override { return false; }
-  bool CallerIsSysop() const override { return false; }
   bool ChatLogExists() const override { return platform::PathExists(program_.DataPath("chatlog.txt")); }
   void ShowChatLog() override {}  // the console only pretends to send it
 

@@ -57,7 +57,7 @@ int ConsoleProgram::Run() {
 }
 
 bool ConsoleProgram::StartConsole() {
-  // Step 2: names.dat with no data at all means talk is not set up.
+  // names.dat with no data at all means talk is not set up.
   const std::string names_path = DataPath("names.dat");
   const auto names = platform::ReadWholeFile(names_path);
   if (!names) throw platform::Failure(platform::CannotReadText(names_path, errno));
@@ -70,7 +70,7 @@ bool ConsoleProgram::StartConsole() {
   }
   settings = ParseConsoleSettings(*names);
 
-  // Step 4: the typing settings with the console's limits.
+  // The typing settings with the console's limits.
   conversation_setup = engine::LoadTypingFiles(data_dir);
   conversation_setup.profile = engine::MakeConsoleTypingProfile(engine::ReadTypingSettings(data_dir));
   conversation_setup.emergency_password = settings.emergency_password;
@@ -78,10 +78,10 @@ bool ConsoleProgram::StartConsole() {
       engine::MakeReplyNames(settings.caller_name, settings.board_name, settings.sysop_first_name);
   conversation_setup.flavour = engine::EngineFlavour::Console();
 
-  // Step 5.
+  // The chat log, begun afresh at its limit.
   chat_log.emplace(DataPath("chatlog.txt"), settings.chatlog_limit);
 
-  // Step 6.
+  // An empty talk.dat ends the run at once.
   const std::string dat = DataPath("talk.dat");
   const auto bytes = platform::ReadWholeFile(dat);
   if (!bytes) throw engine::ResponseBaseError(platform::CannotReadText(dat, errno));
@@ -92,11 +92,12 @@ bool ConsoleProgram::StartConsole() {
     failure_reason_ = dat + " is empty";
     return false;
   }
-  // Steps 7 to 9.
+  // The response base (its index rebuilt when stale), the session's start
+  // in the chat log, the engine's state.
   base = engine::ResponseBase::Open(data_dir);
   AppendLog({"", engine::SessionStartLine(clock.Now()), ""});
   engine_state.emplace(*base);
-  // Step 10.
+  // The cursor shown for the menu.
   screen.Cursor(9, 10);
   return true;
 }

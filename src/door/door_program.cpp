@@ -53,9 +53,8 @@ std::string DoorProgram::DataPath(const std::string& name) const {
 }
 
 void DoorProgram::Run() {
-  // Step 3: the name and version on the status line; steps 4 and 5: from here
-  // on every failure ends the session here, and a lost carrier comes back as
-  // the close notice.
+  // The name and version on the status line. From here on every failure
+  // ends the session here, and a lost carrier comes back as the close notice.
   door.session.program_name = kProgramName;
   door.session.program_version = kProgramVersion;
   door.session.close_notice = true;
@@ -75,7 +74,7 @@ void DoorProgram::Run() {
 }
 
 void DoorProgram::StartUp() {
-  // Step 7: no program lines yet. The session did not run: the board's log
+  // No program lines yet (set-up never ran). The session did not run: the board's log
   // gets the reason and a failure status.
   if (config_file.AtEnd()) {
     NewLines(1);
@@ -85,23 +84,24 @@ void DoorProgram::StartUp() {
                       "the chat log's limit ...): run startup.exe in the door's directory to add them";
     Call([&] { doorio::DoorClose(door); });
   }
-  // Steps 8 and 9: the re-cased name is the caller record's full name from
-  // here on, so the board gets it back with the drop file.
+  // The caller's name re-cased and the program's lines read. The re-cased
+  // name is the caller record's full name from here on, so the board gets it
+  // back with the drop file.
   session.caller_name = doorio::NameCase(door.caller.full_name);
   door.caller.full_name = session.caller_name;
   settings = ReadChatSettings(config_file);
 
-  // Step 10: the typing settings (and the neighbouring keys the typos take).
+  // The typing settings (and the neighbouring keys the typos take).
   conversation_setup = engine::LoadTypingFiles(place.directory);
   conversation_setup.emergency_password = settings.emergency_password;
   conversation_setup.names =
       engine::MakeReplyNames(door.caller.first_name, door.config.board_name, door.config.sysop_first_name);
   conversation_setup.flavour = engine::EngineFlavour::Door();
 
-  // Step 11: the chat log, begun afresh at its limit.
+  // The chat log, begun afresh at its limit.
   chat_log.emplace(DataPath("chatlog.txt"), settings.chatlog_limit);
 
-  // Step 12: an empty talk.dat stops the program at once.
+  // An empty talk.dat stops the program at once.
   const std::string dat = DataPath("talk.dat");
   const auto bytes = platform::ReadWholeFile(dat);
   if (!bytes) throw engine::ResponseBaseError(platform::CannotReadText(dat, errno));
@@ -111,11 +111,11 @@ void DoorProgram::StartUp() {
     failure_reason_ = dat + " is empty";
     throw doorio::DoorExit(1, failure_reason_);
   }
-  // Steps 13 and 15: the index (rebuilt when stale), the counts and tables.
+  // The response base: its index (rebuilt when stale), the counts and tables.
   base = engine::ResponseBase::Open(place.directory);
   engine_state.emplace(*base);
 
-  // Step 14.
+  // The session's start in the chat log.
   AppendLog({"", engine::SessionStartLine(door.clock.Now()), ""});
 }
 

@@ -40,7 +40,7 @@ struct ProgramFixture : doorio::testing::InputFixture {
   std::string Log() const { return dir.Read("chatlog.txt"); }
   // The chat log's lines after its header and session-start line.
   std::vector<std::string> LogEntries() const;
-  // Row `row` of the local screen holds `text` (trailing blanks dropped).
+  // Some row of the local screen holds `text` anywhere in it.
   bool ScreenShows(const std::string& text) const;
 
   gabblebox::testing::TempDir dir;
