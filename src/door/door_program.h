@@ -19,6 +19,7 @@
 #include <type_traits>
 
 #include "door/caller_keys.h"
+#include "door/transfer_frames.h"
 #include "door/chat_settings.h"
 #include "doorio/close_notice.h"
 #include "doorio/door_context.h"
@@ -160,8 +161,9 @@ class DoorProgram {
   void RestartKeyboardTime();
   void AwaitPromptKeys();
   void AppendLog(std::initializer_list<std::string_view> lines);
-  // Reads and drops what the caller's side sends until it has been quiet
-  // for a moment (at most a few seconds), and forgets a sequence begun.
+  // After a transfer: reads and drops what the caller's side sends until it
+  // has been quiet for a moment (at most a few seconds), forgets a sequence
+  // begun, and from then on drops the receiver's frames whenever they come.
   void DiscardCallerInput();
   // Tells the sysop about a page wherever he is: the page command (when one
   // is set) with the node, the kind ("page", "feedback", "emergency"), the
@@ -213,6 +215,9 @@ class DoorProgram {
   SysopSeat broken_in_from_;
   bool warnings_off_the_chat_ = false;  // the chat screen is up
   CallerKeyDecoder caller_keys_;
+  TransferFrames transfer_frames_;
+  bool after_transfer_ = false;  // a transfer has run: the frame filter is on
+  std::string caller_bytes_;     // bytes past the frame filter not yet decoded
   std::vector<std::string> alerted_;  // the kinds of page alert sent
   std::string failure_reason_;
   bool termination_logged_ = false;

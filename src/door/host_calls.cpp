@@ -72,11 +72,25 @@ std::string DoorProgram::LocalKey() { return doorio::DoorLocalKey(door); }
 
 std::string DoorProgram::CallerKey() {
   // The bytes of an escape sequence are taken in one go, so that a caller's
-  // cursor key is one key for the screens.
+  // cursor key is one key for the screens. After a transfer the bytes pass
+  // the receiver's-frame filter first.
   for (;;) {
-    const std::string byte = Call([&] { return doorio::DoorRemoteKey(door); });
-    if (byte.empty()) return {};
-    std::string key = caller_keys_.Feed(byte[0], door.clock.Monotonic());
+    if (caller_bytes_.empty()) {
+      const std::string byte = Call([&] { return doorio::DoorRemoteKey(door); });
+      const platform::MonoTime now = door.clock.Monotonic();
+      if (!after_transfer_) {
+        caller_bytes_ = byte;
+      } else if (byte.empty()) {
+        caller_bytes_ = transfer_frames_.Expire(now);
+      } else {
+        caller_bytes_ = transfer_frames_.Feed(byte[0], now);
+        if (caller_bytes_.empty()) continue;
+      }
+      if (caller_bytes_.empty()) return {};
+    }
+    const char byte = caller_bytes_.front();
+    caller_bytes_.erase(0, 1);
+    std::string key = caller_keys_.Feed(byte, door.clock.Monotonic());
     if (!key.empty() || !caller_keys_.Pending()) return key;
   }
 }
@@ -93,7 +107,9 @@ void DoorProgram::AwaitKeys(platform::MonoTime deadline) {
     const float left = doorio::DoorMinutesLeft(door);
     if (left < kWarningsBelow) TimeWarnings(left);
     doorio::DoorStatusLine(door);
-    doorio::DoorWaitForKey(door, std::min(deadline, doorio::NextMinute(door.clock)));
+    // Pads held back as perhaps a receiver's frame are keys once their time is up.
+    const platform::MonoTime held = after_transfer_ ? transfer_frames_.ExpiresAt() : platform::MonoTime::max();
+    if (caller_bytes_.empty()) doorio::DoorWaitForKey(door, std::min({deadline, held, doorio::NextMinute(door.clock)}));
   });
 }
 
@@ -161,6 +177,11 @@ void DoorProgram::DiscardCallerInput() {
     while (!Call([&] { return doorio::DoorRemoteKey(door); }).empty()) got = true;
   }
   caller_keys_.Reset();
+  // What comes later from the receiver is dropped frame by frame, for the
+  // rest of the session.
+  caller_bytes_.clear();
+  transfer_frames_.Reset();
+  after_transfer_ = true;
 }
 
 void DoorProgram::AppendLog(std::initializer_list<std::string_view> lines) {

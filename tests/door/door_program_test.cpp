@@ -314,6 +314,31 @@ TEST(DoorMenu, TheTransfersLastFramesAreNoMenuChoice) {
   EXPECT_NE(f.Log().find(Termination()), std::string::npos);
 }
 
+// A receiver started late repeats its opening header long after the quiet
+// time that follows the transfer; a cancel and a header in two pieces come
+// too. None of their digits (1, 2, 3 among them) chooses at the menu; the
+// caller's own keys still do, a "*" in his reason included.
+TEST(DoorMenu, AReceiversLateFramesAreNoMenuChoice) {
+  ProgramFixture f;
+  f.dir.Write("upload.bat", "exit 0\n");
+  f.dir.Write("gbbox1_2.zip", "PK");
+  f.CallerTypes(1, "6");
+  const std::string zrinit = "**\x18" "B0100000023be50\r\x8a\x11";
+  f.CallerTypes(6, zrinit);
+  f.CallerTypes(16, zrinit);
+  f.CallerTypes(26, "**\x18" "B0100");
+  f.CallerTypes(26.05, "000023be50\r\x8a\x11");
+  f.CallerTypes(30, "\x18\x18\x18\x18\x18\x18\x18\x18\b\b\b\b\b\b\b\b");
+  f.CallerTypes(40, "1");
+  f.CallerTypes(41, "a*b\r");
+  EXPECT_EQ(f.Run(), "closed");
+  const std::string sent = Plain(f.Sent());
+  EXPECT_EQ(sent.find("Sysop is currently"), std::string::npos);
+  EXPECT_EQ(Count(sent, "Via Zmodem."), 1);
+  EXPECT_EQ(Count(sent, "Reason: "), 1);
+  EXPECT_NE(f.Log().find("John Doe's reason for page was:\r\na*b\r\n"), std::string::npos) << f.Log();
+}
+
 TEST(DoorLineEditor, LimitsArrowsAndWhatIsNeverTaken) {
   // 70 letters: 61 are kept. Then the arrows: left is a backspace, right a
   // blank; other sequences and control bytes are dropped.

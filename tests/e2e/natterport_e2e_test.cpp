@@ -230,9 +230,15 @@ TEST_F(Natterport, TheDownloadItemSendsTheArchiveByZmodem) {
     ::_exit(127);
   }
   ::close(relay[1]);
+  // Everything the door sends goes to rz while it runs, the menu drawn
+  // after the transfer too; rz answers what it takes for a broken transfer
+  // with more frames. The caller's program gives up a few seconds after the
+  // menu has come (or when rz ends by itself).
+  std::string to_rz;
   int status = 0;
   const auto until = Clock::now() + 30s;
-  while (::waitpid(rz, &status, WNOHANG) == 0 && Clock::now() < until) {
+  auto give_up = Clock::time_point::max();
+  while (::waitpid(rz, &status, WNOHANG) == 0 && Clock::now() < std::min(until, give_up)) {
     pollfd fds[2] = {{caller_.Fd(), POLLIN, 0}, {relay[0], POLLIN, 0}};
     if (::poll(fds, 2, 20) <= 0) continue;
     char buf[4096];
@@ -241,29 +247,35 @@ TEST_F(Natterport, TheDownloadItemSendsTheArchiveByZmodem) {
       const ssize_t n = ::read(fds[from].fd, buf, sizeof buf);
       if (n <= 0) continue;
       if (from == 0) {
+        to_rz.append(buf, static_cast<std::size_t>(n));
         (void)!::send(relay[0], buf, static_cast<std::size_t>(n), MSG_NOSIGNAL);
       } else {
         (void)!::write(caller_.Fd(), buf, static_cast<std::size_t>(n));
       }
+    }
+    if (give_up == Clock::time_point::max() && to_rz.find("Download Gabblebox") != std::string::npos) {
+      give_up = Clock::now() + 3s;
     }
   }
   ::close(relay[0]);
   ::kill(rz, SIGKILL);
   ::waitpid(rz, nullptr, 0);
   EXPECT_EQ(ReadFile(inbox + "/gbbox1_2.zip"), archive);
-  // The menu comes back afterwards (rz took the bytes of the transfer).
-  const std::size_t mark = caller_.Saw().size();
-  EXPECT_NE(caller_.ReadsUntil("Download Gabblebox", 15s, mark).find("Download Gabblebox", mark), std::string::npos);
-  // On a busy machine the receiver's last frames can still come after the
-  // door has stopped discarding what the caller's end sends, and their
-  // digits choose at the menu (the status check), whose redraw then takes
-  // a key typed meanwhile: the caller presses 5 again until the door goes,
-  // as a person would.
-  for (int tries = 0; tries < 6; ++tries) {
-    caller_.Types("5");
-    if (caller_.ReadsUntil("Please wait", 5s, mark).find("Please wait", mark) != std::string::npos) break;
+  // The menu comes back afterwards, to rz or to the caller once rz has
+  // gone. The receiver's frames, however late they came, chose nothing:
+  // the caller's one 5 ends the session.
+  std::size_t mark = caller_.Saw().size();
+  if (to_rz.find("Download Gabblebox") == std::string::npos) {
+    caller_.ReadsUntil("Download Gabblebox", 15s, mark);
+    ASSERT_NE(caller_.Saw().find("Download Gabblebox", mark), std::string::npos);
   }
+  const std::string seen = to_rz + caller_.Saw().substr(mark);
+  mark = caller_.Saw().size();
+  caller_.Types("5");
+  EXPECT_NE(caller_.ReadsUntil("Please wait", 15s, mark).find("Please wait", mark), std::string::npos);
+  EXPECT_EQ(Plain(seen + caller_.Saw().substr(mark)).find("Sysop is currently"), std::string::npos);
   EXPECT_EQ(door_.WaitForExit(15s), 0) << door_.Output();
+  EXPECT_EQ(Log().find("checked sysop availability"), std::string::npos) << Log();
 }
 
 // The board starts every node with one configuration file and the node's
