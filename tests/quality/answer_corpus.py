@@ -67,7 +67,12 @@ class Session:
 
 def show(answer, session):
     _, replies, end = answer
-    text = " / ".join(session.shown(r) for r in replies) or "(no reply)"
+    shown = []
+    for reply in replies:
+        shown.append(session.shown(reply))
+        if session.ended:
+            break  # the engine hangs up once this reply is typed: nothing after it is typed
+    text = " / ".join(shown) or "(no reply)"
     if end:
         session.ended = True
         text += f" [session ends: {end}]"
