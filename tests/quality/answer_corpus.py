@@ -2,8 +2,9 @@
 """Answers the caller corpus with a response base and writes the replies as a
 caller would read them, for grading.
 
-    answer_corpus.py TALKCHECK DATA_DIR OUT_DIR
+    answer_corpus.py TALKCHECK DATA_DIR OUT_DIR [CORPUS_DIR]
 
+CORPUS_DIR is this folder (the development corpus) unless given, e.g. heldout/.
 OUT_DIR/alone.tsv: every line of caller_lines.txt and goodbyes.txt answered
 on its own (a fresh session, seed = the line's number), one "line<TAB>reply"
 a row. OUT_DIR/chatN.txt: each conversation fed to one session, "> line"
@@ -80,17 +81,19 @@ def show(answer, session):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         sys.exit(__doc__)
-    talkcheck, data_dir, out_dir = sys.argv[1:]
+    talkcheck, data_dir, out_dir = sys.argv[1:4]
+    corpus = os.path.abspath(sys.argv[4]) if len(sys.argv) == 5 else HERE
     os.makedirs(out_dir, exist_ok=True)
-    alone = corpus_lines(os.path.join(HERE, "caller_lines.txt")) + \
-        corpus_lines(os.path.join(HERE, "goodbyes.txt"))
+    alone = [line for name in ("caller_lines.txt", "goodbyes.txt")
+             if os.path.exists(os.path.join(corpus, name))
+             for line in corpus_lines(os.path.join(corpus, name))]
     with open(os.path.join(out_dir, "alone.tsv"), "w", encoding="utf-8") as out:
         for number, line in enumerate(alone, 1):
             answers = explain(talkcheck, data_dir, [line], number)
             out.write(f"{line}\t{show(answers[0], Session()) if answers else '(no reply)'}\n")
-    chats = os.path.join(HERE, "conversations")
+    chats = os.path.join(corpus, "conversations")
     for name in sorted(os.listdir(chats)):
         session = Session()
         with open(os.path.join(out_dir, name), "w", encoding="utf-8") as out:
