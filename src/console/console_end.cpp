@@ -3,8 +3,12 @@
 
 #include "console/console_program.h"
 #include "engine/session_display.h"
+#include "platform/pc_colours.h"
 
 namespace gabblebox::console {
+
+using namespace platform::colours;
+
 namespace {
 
 // The right fill of a banner stops at this column.
@@ -35,7 +39,7 @@ void ConsoleProgram::ConsoleStarField() {
     const int r = static_cast<int>(random.Whole(23));
     const int c = static_cast<int>(random.Whole(80));
     screen.Locate(r, c);
-    screen.Colour(random.Below(3) != 1 ? 15 : static_cast<int>(random.Whole(31)), std::nullopt);
+    screen.Colour(random.Below(3) != 1 ? kWhite : static_cast<int>(random.Whole(31)), std::nullopt);
     const char glyph = random.Whole(7) != 1 ? engine::kSmallStarChar : engine::kBigStarChar;
     screen.Print(std::string_view(&glyph, 1), true);
   }
@@ -50,14 +54,14 @@ void ConsoleProgram::EndConsoleRun(RunEnd end, std::string_view reason) {
   }
   screen.Clear();
   if (end == RunEnd::kPathNotFound) {
-    screen.Colour(14, std::nullopt);
+    screen.Colour(kYellow, std::nullopt);
     screen.Print("Subdirectory data not found!", true);
     screen.Print("In directory DATA you need:", true);
-    screen.Colour(15, std::nullopt);
+    screen.Colour(kWhite, std::nullopt);
     for (const char* name : {"chat1.asc", "chat2.asc", "key.lst", "names.dat", "speeds.dat", "talk.loc"}) {
       screen.Print(name, true);
     }
-    screen.Colour(14, std::nullopt);
+    screen.Colour(kYellow, std::nullopt);
     screen.Print("Make sure those files are in data before running Gabblebox again.", true);
     screen.Print("Or, run install.bat to install easily into another directory. Install.bat", true);
     screen.Print("will automatically create subdirectory data.", true);

@@ -11,9 +11,13 @@
 #include "engine/session_end.h"
 #include "engine/text_lines.h"
 #include "platform/files.h"
+#include "platform/pc_colours.h"
 #include "platform/pc_keys.h"
 
 namespace gabblebox::console {
+
+using namespace platform::colours;
+
 namespace {
 
 constexpr std::array<const char*, 5> kLabels = {" Page sysop", " Check sysop chat status", " Feedback to sysop",
@@ -54,9 +58,9 @@ void ConsoleProgram::Menu() {
     DrawScreenFile("chat1.asc", 15);
     screen.Locate(next_row, 1);
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
-      screen.Colour(12, std::nullopt);
+      screen.Colour(kLightRed, std::nullopt);
       screen.Print(std::to_string(i + 1) + ".", false);
-      screen.Colour(4, std::nullopt);
+      screen.Colour(kRed, std::nullopt);
       screen.Print(kLabels[i], true);
       // A blank typed while the menu is drawn skips the other items.
       if (i == 0 && Key() == " ") break;
@@ -65,7 +69,7 @@ void ConsoleProgram::Menu() {
     // The key wait; the status item comes back here without a redraw.
     bool redraw = false;
     while (!redraw) {
-      screen.Colour(14, std::nullopt);
+      screen.Colour(kYellow, std::nullopt);
       std::string key = Key();
       if (key.empty()) {
         AwaitKey(platform::MonoTime::max());
@@ -79,12 +83,12 @@ void ConsoleProgram::Menu() {
       switch (key[0]) {
         case '1':  // page
           screen.Clear();
-          screen.Colour(3, std::nullopt);
+          screen.Colour(kCyan, std::nullopt);
           screen.Print("", true);
           screen.Print("Reason: ", false);
-          screen.Colour(1, std::nullopt);
+          screen.Colour(kBlue, std::nullopt);
           page_reason = ReadConsoleLine(false);
-          screen.Colour(5, std::nullopt);
+          screen.Colour(kMagenta, std::nullopt);
           if (page_reason.empty()) {
             redraw = true;
             break;
@@ -94,20 +98,20 @@ void ConsoleProgram::Menu() {
           AppendLog({"The user's reason for page was:", page_reason});
           PageAndHold();
         case '2':  // status
-          screen.Colour(2, std::nullopt);
+          screen.Colour(kGreen, std::nullopt);
           screen.Print(" Sysop is currently...", false);
           Pause(0.25);
-          screen.Colour(15, 10);
+          screen.Colour(kWhite, kLightGreen);
           screen.Print("AVAILABLE", true);
-          screen.Colour(1, 0);
+          screen.Colour(kBlue, kBlack);
           AppendLog({"User checked sysop availability."});
           break;
         case '3': {  // feedback
-          screen.Colour(10, std::nullopt);
+          screen.Colour(kLightGreen, std::nullopt);
           screen.Print(" Title:", false);
-          screen.Colour(15, 0);
+          screen.Colour(kWhite, kBlack);
           std::string title = ReadConsoleLine(false);
-          screen.Colour(std::nullopt, 0);
+          screen.Colour(std::nullopt, kBlack);
           if (title.empty()) {
             redraw = true;
             break;
@@ -118,12 +122,12 @@ void ConsoleProgram::Menu() {
           Arrival();
         }
         case '4': {  // emergency page
-          screen.Colour(12, std::nullopt);
+          screen.Colour(kLightRed, std::nullopt);
           screen.Print("", true);
           screen.Print("Enter emergency page password:", false);
-          screen.Colour(15, 1);
+          screen.Colour(kWhite, kBlue);
           const std::string attempt = ReadConsoleLine(true);
-          screen.Colour(std::nullopt, 0);
+          screen.Colour(std::nullopt, kBlack);
           if (attempt.empty()) {
             redraw = true;
             break;
@@ -132,9 +136,9 @@ void ConsoleProgram::Menu() {
           AppendLog({"User attempted to emergency page with a password of:", std::string(attempt.size(), '*')});
           if (came_by_emergency) PageAndHold();
           screen.Print("", true);
-          screen.Colour(10, std::nullopt);
+          screen.Colour(kLightGreen, std::nullopt);
           screen.Print("WRONG!", true);
-          screen.Colour(1, std::nullopt);
+          screen.Colour(kBlue, std::nullopt);
           screen.Print("Returning you to BBS. Sysop has been informed.", true);
           Pause(0.5);
           throw engine::SessionEnd(engine::EndCause::kQuit);
@@ -185,7 +189,7 @@ void ConsoleProgram::PageAndHold() {
     screen.Print(".", false);
     Pause(0.25);
   }
-  screen.Colour(14, std::nullopt);
+  screen.Colour(kYellow, std::nullopt);
   screen.Print("", true);
   screen.Print("", true);
   screen.Print(" Your sysop will be here in a moment. Please hold...", true);
@@ -196,9 +200,9 @@ void ConsoleProgram::PageAndHold() {
 void ConsoleProgram::Arrival() {
   screen.Bell();
   screen.Print("", true);
-  screen.Colour(12, std::nullopt);
+  screen.Colour(kLightRed, std::nullopt);
   screen.Print(" [HOLD] ", false);
-  screen.Colour(2, std::nullopt);
+  screen.Colour(kGreen, std::nullopt);
   screen.Print(" The sysop has arrived.", true);
   Pause(1 + 2 * static_cast<double>(random.Real()));
   ChatScreen();

@@ -12,9 +12,13 @@
 #include "engine/session_display.h"
 #include "engine/text_lines.h"
 #include "platform/files.h"
+#include "platform/pc_colours.h"
 #include "platform/pc_keys.h"
 
 namespace gabblebox::door {
+
+using namespace platform::colours;
+
 namespace {
 
 constexpr std::array<const char*, 6> kMenuItems = {
@@ -57,7 +61,7 @@ void DoorProgram::CallerMenu() {
     Cls();
     DrawKeyLine();
     ShowScreenFile("chat1.asc", 15);
-    for (const char* item : kMenuItems) Write(item, 1, 4);
+    for (const char* item : kMenuItems) Write(item, 1, kRed);
 
     // The wait for a digit 1 to 6 from either side; F4 toggles the page bell
     // on the way. When both sides typed at one poll, a caller's digit wins;
@@ -82,25 +86,25 @@ void DoorProgram::CallerMenu() {
         Cls();
         DrawKeyLine();
         NewLines(1);
-        Write("Reason: ", 1, 13);
-        session.page_reason = ReadCallerLine(5);
+        Write("Reason: ", 1, kLightMagenta);
+        session.page_reason = ReadCallerLine(kMagenta);
         menu.input_line.clear();
         if (!session.page_reason.empty()) PageSysop();
         break;
       }
       case 2:  // check sysop chat status
-        Write(" Sysop is currently...", 0, 14);
+        Write(" Sysop is currently...", 0, kYellow);
         Pause(0.25);
         door.session.current_background = 1;
-        Write("AVAILABLE", 1, 15);
+        Write("AVAILABLE", 1, kWhite);
         Pause(2);
         door.session.current_background = 0;
         AppendLog({session.caller_name + " checked sysop availability."});
         break;
       case 3: {  // feedback to sysop
         NewLines(1);
-        Write(" Title:", 0, 10);
-        std::string title = ReadCallerLine(15);
+        Write(" Title:", 0, kLightGreen);
+        std::string title = ReadCallerLine(kWhite);
         menu.input_line.clear();
         if (title.empty()) break;
         session.page_reason = title;
@@ -112,9 +116,9 @@ void DoorProgram::CallerMenu() {
       case 4: {  // emergency page
         menu.password_mode = true;
         NewLines(1);
-        Write("Enter emergency page password:", 1, 12);
+        Write("Enter emergency page password:", 1, kLightRed);
         door.session.current_background = 1;
-        std::string typed = ReadCallerLine(15);
+        std::string typed = ReadCallerLine(kWhite);
         door.session.current_background = 0;
         menu.password_mode = false;
         menu.input_line.clear();
@@ -127,8 +131,8 @@ void DoorProgram::CallerMenu() {
           PageSysop();
         }
         NewLines(1);
-        Write("WRONG!", 1, 10);
-        Write("Returning you to BBS. Sysop has been informed.", 1, 1);
+        Write("WRONG!", 1, kLightGreen);
+        Write("Returning you to BBS. Sysop has been informed.", 1, kBlue);
         Pause(0.5);
         EndSession();
       }
@@ -138,19 +142,19 @@ void DoorProgram::CallerMenu() {
         const std::string script = DataPath("upload.bat");
         const std::string archive = DataPath("gbbox1_2.zip");
         if (!HasContent(script)) {
-          Write("@X0DMISSING FILE UPLOAD.BAT!", 1, 1);
-          Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, 1);
+          Write("@X0DMISSING FILE UPLOAD.BAT!", 1, kBlue);
+          Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
           WaitAnyKey();
           break;
         }
         if (!HasContent(archive)) {
-          Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, 1);
-          Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, 1);
+          Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, kBlue);
+          Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
           WaitAnyKey();
           break;
         }
         NewLines(1);
-        Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, 1);
+        Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, kBlue);
         // Run as a shell script, as "/bin/sh ./upload.bat" would: it needs
         // no execute bit and no entry in PATH. Its argument is the archive
         // as found (./GBBOX1_2.ZIP, say).
@@ -176,7 +180,7 @@ void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
     NewLines(1);
     ++menu.shimmer_offset;
     Locate(menu.screen_row, 1);
-    Write(engine::ShimmerText(line, menu.shimmer_offset), 0, 10);
+    Write(engine::ShimmerText(line, menu.shimmer_offset), 0, kLightGreen);
     ++menu.screen_row;
     if (EitherKey() == " ") break;
   }
@@ -216,12 +220,12 @@ std::string DoorProgram::ReadCallerLine(int echo_colour) {
 void DoorProgram::PageSysop() {
   SetActivity(Activity::kPaging);
   NewLines(1);
-  Write(" Paging sysop, please wait.", 1, 5);
+  Write(" Paging sysop, please wait.", 1, kMagenta);
   AppendLog({session.caller_name + "'s reason for page was:", session.page_reason});
   PageAlert(session.came_by_emergency ? "emergency" : "page", session.page_reason);
   for (int dot = 0; dot < 10; ++dot) {
     if (door.caller.page_bell != 0) door.screen.RingBell();  // the local speaker only
-    Write(".", 0, 9 + static_cast<int>(random.Below(6)));
+    Write(".", 0, kLightBlue + static_cast<int>(random.Below(6)));
     Pause(0.25);
     if (!LocalKey().empty()) {  // the sysop answers the page
       session.sysop_answered_page = true;
@@ -229,15 +233,15 @@ void DoorProgram::PageSysop() {
     }
   }
   NewLines(2);
-  Write(" Your sysop will be here in a moment. Please hold...", 1, 14);
+  Write(" Your sysop will be here in a moment. Please hold...", 1, kYellow);
   Pause(1 + 5 * static_cast<double>(random.Real()));
   SysopArrives();
 }
 
 void DoorProgram::SysopArrives() {
   NewLines(1);
-  Write(" [HOLD] ", 0, 12);
-  Write(" The sysop has arrived.", 0, 2);
+  Write(" [HOLD] ", 0, kLightRed);
+  Write(" The sysop has arrived.", 0, kGreen);
   Pause(0.5 + static_cast<double>(random.Real()));
   ChatScreen();
 }

@@ -3,8 +3,12 @@
 
 #include "door/door_program.h"
 #include "engine/session_display.h"
+#include "platform/pc_colours.h"
 
 namespace gabblebox::door {
+
+using namespace platform::colours;
+
 namespace {
 
 // A banner line counts its cells up to here; the last one is not filled.
@@ -25,7 +29,7 @@ void DoorProgram::DrawBanner(std::string_view text) {
       line += engine::ColourCode(engine::ShimmerColour(position, engine::kGreyPalette)) + settings.banner_fill;
     }
   }
-  Write(line, 1, 15);
+  Write(line, 1, kWhite);
 }
 
 void DoorProgram::DrawStarField() {

@@ -3,8 +3,11 @@
 
 #include "door/door_program.h"
 #include "doorio/local_line.h"
+#include "platform/pc_colours.h"
 
 namespace gabblebox::door {
+
+using namespace platform::colours;
 
 void DoorProgram::DrawKeyLine() {
   // The row starts at column 1: the chat state's piece of the last redraw
@@ -13,18 +16,17 @@ void DoorProgram::DrawKeyLine() {
   const std::string bell = door.caller.page_bell != 0 ? "ON " : "OFF";
   doorio::DoorLocalLine(door,
                         " F4-Toggle page bell:" + bell + "          F5-Shell to DOS           F10-Enter Chat:   ",
-                        true, 0, 7);
+                        true, kBlack, kLightGrey);
   door.session.bottom_line_column = 76;
   if (session.sysop_in_chat) {
-    doorio::DoorLocalLine(door, "ON ", false, 4, 7);
+    doorio::DoorLocalLine(door, "ON ", false, kRed, kLightGrey);
   } else if (session.sysop_answered_page) {
     // He answered the page and is not in the chat yet: what he types goes
     // nowhere until F10, so the key that takes him there blinks.
-    constexpr int kBlinkingBlack = 16;
     door.session.bottom_line_column = 61;
-    doorio::DoorLocalLine(door, "F10-Enter Chat:OFF", false, kBlinkingBlack, 7);
+    doorio::DoorLocalLine(door, "F10-Enter Chat:OFF", false, kBlack + kBlinking, kLightGrey);
   } else {
-    doorio::DoorLocalLine(door, "OFF", false, 0, 7);
+    doorio::DoorLocalLine(door, "OFF", false, kBlack, kLightGrey);
   }
 }
 

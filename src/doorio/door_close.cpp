@@ -27,14 +27,14 @@ struct CloseState {
 };
 
 void SayGoodbye(Door& door) {
-  DoorWrite(door, "Closing Door ", false, 0, 10);
+  DoorWrite(door, "Closing Door ", false, 0, kLightGreen);
   for (int i = 0; i < 3; ++i) {
     DoorDelay(door, 1);
-    DoorWrite(door, ". ", false, 0, 13);
+    DoorWrite(door, ". ", false, 0, kLightMagenta);
   }
-  DoorWrite(door, "@X0CClick!", false, 1, 12);
+  DoorWrite(door, "@X0CClick!", false, 1, kLightRed);
   DoorWrite(door, "@X0EReturning you to @BOARDNAME@ @X0D. . . @X0FPlease wait @X0D. . .", false, 1,
-            14);
+            kYellow);
 }
 
 // The write-back, once however often the close is entered. A failure is

@@ -1,25 +1,11 @@
 #pragma once
-// The 16 PC text colours by number; backgrounds are 0-7.
+// The PC colours (platform/pc_colours.h) by name in the door library, as
+// its callers have always written them (doorio::kLightRed).
+
+#include "platform/pc_colours.h"
 
 namespace gabblebox::doorio {
 
-inline constexpr int kBlack = 0;
-inline constexpr int kBlue = 1;
-inline constexpr int kGreen = 2;
-inline constexpr int kCyan = 3;
-inline constexpr int kRed = 4;
-inline constexpr int kMagenta = 5;
-inline constexpr int kBrown = 6;
-inline constexpr int kLightGrey = 7;
-inline constexpr int kDarkGrey = 8;
-inline constexpr int kLightBlue = 9;
-inline constexpr int kLightGreen = 10;
-inline constexpr int kLightCyan = 11;
-inline constexpr int kLightRed = 12;
-inline constexpr int kLightMagenta = 13;
-inline constexpr int kYellow = 14;
-inline constexpr int kWhite = 15;
-// Added to a foreground: the blinking form of the colour.
-inline constexpr int kBlinking = 16;
+using namespace platform::colours;
 
 }  // namespace gabblebox::doorio
