@@ -612,6 +612,51 @@ TEST_F(ModernBoards, Utf8TerminalsGetUtf8AndAClearThatClears) {
   EXPECT_TRUE(s.door.WaitForExit(5s).has_value());
 }
 
+// The caller on standard I/O (a pty of a bridge), the sysop's screen the
+// door's controlling terminal (a tmux pane): F5 there opens the shell on
+// the sysop's terminal, never on the caller's line.
+TEST_F(ModernBoards, TheSysopsShellRunsOnHisControllingTerminalNotOnTheCallersLine) {
+  using gabblebox::e2e::Shell;
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux missing";
+  gabblebox::e2e::WriteDoorFiles(dir_);
+  WriteConfig(dir_, dir_ + "/DOOR.SYS");
+  gabblebox::e2e::CallerPty caller;
+  ASSERT_TRUE(caller.Ok());
+  const std::string tmux = "tmux -L stdio-shell-e2e-" + std::to_string(::getpid()) + " -f /dev/null ";
+  Shell(tmux + "new-session -d -x 80 -y 25 -c " + dir_ + " 'env SHELL=/bin/sh " + GABBLEBOX_NATTERPORT +
+        " door.cfg STDIO <" + caller.SlavePath() + " >" + caller.SlavePath() + "; echo EXIT=$?; sleep 30'");
+  auto shows = [&](const std::string& text) {
+    std::string pane;
+    for (const auto until = Clock::now() + 15s; Clock::now() < until; std::this_thread::sleep_for(50ms)) {
+      pane = Shell(tmux + "capture-pane -p");
+      if (pane.find(text) != std::string::npos) break;
+    }
+    return pane;
+  };
+  EXPECT_NE(shows("Timeleft").find("Timeleft"), std::string::npos);  // the sysop's screen is the pane
+  caller.ReadsUntil("Download Gabblebox");
+  caller.Types("1");
+  caller.ReadsUntil("Reason: ");
+  caller.Types("help\r");
+  caller.ReadsUntil("Paging sysop");
+  Shell(tmux + "send-keys Space");  // the sysop answers the page
+  caller.ReadsUntil("\x1b[22;1f", 20s);
+  Shell(tmux + "send-keys F5");
+  caller.ReadsUntil("shelled to DOS");
+  std::this_thread::sleep_for(500ms);
+  Shell(tmux + "send-keys 'echo SHELL-HERE-$((6*7))' Enter");
+  const std::string pane = shows("SHELL-HERE-42");
+  EXPECT_NE(pane.find("SHELL-HERE-42"), std::string::npos) << pane;
+  Shell(tmux + "send-keys 'exit' Enter");
+  const std::size_t mark = caller.Saw().size();
+  caller.ReadsUntil("shelled to DOS", 2s, mark);  // anything the shell might have sent meanwhile
+  EXPECT_EQ(caller.Saw().find("SHELL-HERE"), std::string::npos);
+  Shell(tmux + "send-keys Escape");  // the sysop ends the session
+  EXPECT_NE(caller.ReadsUntil("Returning you to").find("Returning you to"), std::string::npos);
+  EXPECT_NE(shows("EXIT=0").find("EXIT=0"), std::string::npos);
+  Shell(tmux + "kill-server 2>/dev/null");
+}
+
 // A caller with a real telnet client in tmux, through the small test board.
 TEST_F(ModernBoards, ARealTelnetClientThroughATestBoard) {
   using gabblebox::e2e::Shell;
