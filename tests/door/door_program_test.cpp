@@ -706,7 +706,9 @@ TEST(DoorChat, ATimeWarningKeepsOffTheWindows) {
                                                 : "";
     EXPECT_EQ(f.RowTrimmed(row), text);
     for (int column = 1; column <= static_cast<int>(text.size()); ++column) {
-      if (f.screen.CharAt(row, column) != ' ') EXPECT_EQ(f.screen.AttributeAt(row, column), 0x09) << column;
+      if (f.screen.CharAt(row, column) != ' ') {
+        EXPECT_EQ(f.screen.AttributeAt(row, column), 0x09) << column;
+      }
     }
   }
   CallerWindow& w = f.program->caller_window;

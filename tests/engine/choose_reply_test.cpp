@@ -194,7 +194,7 @@ TEST(ChooseReply, CoSayRows) {
 
 TEST(ChooseReply, OwnQuestionsThenExhausted) {
   Session s(MakeBase({{kQuestions, "1,\"q1?\",YES,\"y1\"\n0,\"q2?\"\n0,\"q3?\""}}), 11);
-  s.delivery.repeat_check = false;  // count only what step 12 does
+  s.delivery.repeat_check = false;  // count only the cascade's own questions
   std::set<std::string> asked;
   for (int i = 0; i < 200 && !s.state.questions_exhausted; ++i) {
     for (const auto& r : s.Say("line number " + testing::Letters(i))) {
