@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "console/console_chat_port.h"
 #include "console/console_chat_surface.h"
 #include "engine/response_base_error.h"
 #include "engine/typing_settings.h"
@@ -22,6 +23,8 @@ ConsoleProgram::ConsoleProgram(platform::ConsoleScreen& screen_in, const platfor
       clock(clock_in),
       random(random_in),
       data_dir(std::move(data_dir_in)),
+      chat_port(std::make_unique<ConsoleChatPort>(*this)),
+      chat(std::make_unique<chat::ChatFrontEnd>(*chat_port, chat::ChatFlavour::Console())),
       signals_(signals),
       waits_(std::move(waits)) {}
 

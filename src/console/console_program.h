@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "chat/chat_front_end.h"
 #include "console/console_settings.h"
-#include "engine/caller_window.h"
 #include "engine/chat_log.h"
 #include "engine/conversation.h"
 #include "engine/engine_state.h"
@@ -28,6 +28,7 @@
 
 namespace gabblebox::console {
 
+class ConsoleChatPort;
 class ConsoleChatSurface;
 
 // How the run ended, for EndConsoleRun.
@@ -73,11 +74,6 @@ class ConsoleProgram {
   [[noreturn]] void ChatScreen();
   bool HandleCallerKeys();
   void ChatKeyStep(platform::MonoTime deadline);
-  void BreakCallerLine();
-  // The caller's row is full: broken at its last blank, the unfinished word
-  // going on at the start of the next row.
-  void WrapCallerRow();
-  void ScrollCallerWindow();
   void ScreenFileLine(const std::string& line);
   void DrawScreenFile(const std::string& name, int most_lines);
   void ConsoleBanner(std::string_view text);
@@ -107,7 +103,8 @@ class ConsoleProgram {
   int banner_phase = 0;
   int next_row = 1;
   long shimmer_offset = 4;
-  engine::CallerWindow caller_window;
+  std::unique_ptr<ConsoleChatPort> chat_port;
+  std::unique_ptr<chat::ChatFrontEnd> chat;  // the chat screen, with the caller's window
   std::optional<engine::ChatLog> chat_log;
   std::unique_ptr<engine::ResponseBase> base;
   std::optional<engine::EngineState> engine_state;

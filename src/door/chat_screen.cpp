@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "chat/chat_front_end.h"
 #include "door/door_chat_surface.h"
 #include "door/door_program.h"
 #include "door/sysop_keyboard.h"
@@ -13,11 +14,8 @@
 namespace gabblebox::door {
 namespace {
 
-constexpr int kCallerColour = 14;
 constexpr int kUpperColour = 9;
 constexpr int kNoticeColour = 10;
-// A caller's row is broken when the column reaches this.
-constexpr int kCallerWrapColumn = 79;
 // The sysop's row ends when the column reaches this.
 constexpr int kSysopRowEnd = 80;
 
@@ -84,17 +82,24 @@ void DoorProgram::ChatKeyStep(platform::MonoTime deadline) {
 }
 
 bool DoorProgram::HandleChatKeys() {
-  engine::EngineState& state = *engine_state;
+  const chat::KeyPoll poll = PollChatKeys();
+  if (poll.caller_key.empty()) return poll.other_key;
+  chat->OnCallerKey(poll.caller_key, *conversation, session.caller_name);
+  return true;
+}
+
+chat::KeyPoll DoorProgram::PollChatKeys() {
   const std::string k = LocalKey();
+  const bool local = !k.empty();
   if (k == kF4) {
     door.caller.page_bell = door.caller.page_bell == 0 ? -1 : 0;
     DrawKeyLine();
-    return true;
+    return {"", true};
   }
   if (k == kF5 && sysop_keyboard != nullptr && sysop_keyboard->LastKeyFromAttached()) {
     // The shell takes over the terminal it runs on: the node's own.
     sysop_keyboard->attach().Notice("F5: the shell runs only on the node's own terminal.");
-    return true;
+    return {"", true};
   }
   if (k == kF5) {
     const std::string notice = "         [HOLD] @X0CSysop has shelled to DOS         ";
@@ -108,13 +113,13 @@ bool DoorProgram::HandleChatKeys() {
     Locate(12, 12);
     Centre(blanks);
     Write(blanks, 0, kNoticeColour, true);
-    return true;
+    return {"", true};
   }
   if (k == kF8 || k == std::string(1, kEscape)) EndSession();
   if (k == kF10) {
     if (!session.sysop_in_chat) broken_in_from_ = SeatOfLastKey();
     ToggleSysopInChat();
-    return true;
+    return {"", true};
   }
   // The sysop who broke in has gone (detached, or his terminal closed): he
   // leaves the chat as F10 would, and the engine takes the caller again.
@@ -125,47 +130,15 @@ bool DoorProgram::HandleChatKeys() {
   // the sysop is out of the chat.
   std::string key;
   if (!door.Remote()) {
-    if (session.sysop_in_chat) return !k.empty();
+    if (session.sysop_in_chat) return {"", local};
     key = k;
   } else {
     key = CallerKey();
   }
-  if (key.empty()) return !k.empty();
+  // A caller's arrows edit as Backspace and the space bar do.
   if (key == kLeftArrow) key = std::string(1, kBackspace);
   if (key == kRightArrow) key = " ";
-  if (!IsTextKey(key)) return true;  // other extended keys and control bytes
-  state.key_typed = key[0] != kEnter;
-
-  CallerWindow& w = caller_window;
-  if (key[0] == kEnter && w.line.empty()) {
-    BreakCallerLine();
-    return true;
-  }
-  state.last_activity = door.clock.Monotonic();
-  state.idle_prompts = 0;
-  Locate(w.row, w.column);
-  if (key[0] == kBackspace) {
-    if (w.column > 1) {
-      --w.column;
-      Backspace(w.line);
-    }
-    return true;
-  }
-  if (key[0] == kEnter) {
-    state.key_typed = false;
-    state.line_entered = true;
-    BreakCallerLine();
-    const std::string line = std::move(w.line);
-    w.line.clear();
-    AppendLog({"", session.caller_name + ": " + line});
-    conversation->OnCallerLine(engine::UpperAscii(line));
-    return true;
-  }
-  WriteTyped(key, kCallerColour);
-  ++w.column;
-  w.line += key;
-  if (w.column == kCallerWrapColumn) WrapCallerRow();
-  return true;
+  return {key, local};
 }
 
 void DoorProgram::ToggleSysopInChat() {
@@ -194,40 +167,6 @@ bool DoorProgram::SysopHasGone() const {
   const SysopSeat& seat = broken_in_from_;
   if (seat.attachment != 0) return sysop_keyboard->attach().Attachment() != seat.attachment;
   return seat.terminal_up && (door.keyboard == nullptr || door.keyboard->HungUp());
-}
-
-void DoorProgram::BreakCallerLine() {
-  CallerWindow& w = caller_window;
-  if (w.BreakRow()) ScrollCallerWindow();
-  Locate(w.row, w.column);
-}
-
-void DoorProgram::WrapCallerRow() {
-  CallerWindow& w = caller_window;
-  // The unfinished word leaves the full row and goes on at the next.
-  const std::string word = w.UnfinishedWord();
-  if (!word.empty()) {
-    Locate(w.row, w.column - static_cast<int>(word.size()));
-    WriteTyped(std::string(word.size(), ' '), kCallerColour);
-  }
-  if (w.BreakRow(word.size())) ScrollCallerWindow();
-  Locate(w.row, 1);
-  if (!word.empty()) WriteTyped(word, kCallerColour);
-}
-
-void DoorProgram::ScrollCallerWindow() {
-  CallerWindow& w = caller_window;
-  w.Scroll();
-  // Within the 80 columns: one more would wrap onto the row below.
-  const std::string blanks(80, ' ');
-  for (int row = CallerWindow::kFirstRow; row <= CallerWindow::kLastRow; ++row) {
-    Locate(row, 1);
-    WriteTyped(blanks, kCallerColour);
-  }
-  for (int row = CallerWindow::kFirstRow; row < w.row; ++row) {
-    Locate(row, 1);
-    WriteTyped(w.RowText(row), kCallerColour);
-  }
 }
 
 void DoorProgram::SysopTyping(const std::string& key) {

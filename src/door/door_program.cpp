@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "door/door_chat_port.h"
 #include "door/door_chat_surface.h"
 #include "doorio/door_exit.h"
 #include "doorio/door_keys.h"
@@ -19,7 +20,12 @@ namespace gabblebox::door {
 
 DoorProgram::DoorProgram(doorio::Door& door_in, doorio::ConfigFile& config_file_in,
                          platform::Random& random_in, ProgramPlace place_in)
-    : door(door_in), config_file(config_file_in), random(random_in), place(std::move(place_in)) {
+    : door(door_in),
+      config_file(config_file_in),
+      random(random_in),
+      place(std::move(place_in)),
+      chat_port(std::make_unique<DoorChatPort>(*this)),
+      chat(std::make_unique<chat::ChatFrontEnd>(*chat_port, chat::ChatFlavour::Door())) {
   activity.since = door.clock.Now();
 }
 

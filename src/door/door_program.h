@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "chat/chat_front_end.h"
 #include "door/caller_keys.h"
 #include "door/transfer_frames.h"
 #include "door/chat_settings.h"
@@ -34,6 +35,7 @@
 
 namespace gabblebox::door {
 
+class DoorChatPort;
 class DoorChatSurface;
 class SysopKeyboard;
 
@@ -112,11 +114,10 @@ class DoorProgram {
   // The engine's key step: handles what has arrived, else sleeps until a key
   // or the deadline and handles that.
   void ChatKeyStep(platform::MonoTime deadline);
-  void BreakCallerLine();
-  // The caller's row is full: broken at its last blank, the unfinished word
-  // going on at the start of the next row.
-  void WrapCallerRow();
-  void ScrollCallerWindow();
+  // The sysop's keys on the chat screen (F4, F5, F8, ESC, F10, his typing
+  // once he is in the chat) taken here; the caller's key, if one came, for
+  // the chat screen's caller window.
+  chat::KeyPoll PollChatKeys();
   void SysopTyping(const std::string& key);
   // F10: the sysop enters or leaves the chat, with the log's entry.
   void ToggleSysopInChat();
@@ -178,7 +179,8 @@ class DoorProgram {
   ChatSettings settings;
   ChatSession session;
   MenuState menu;
-  CallerWindow caller_window;
+  std::unique_ptr<DoorChatPort> chat_port;
+  std::unique_ptr<chat::ChatFrontEnd> chat;  // the chat screen, with the caller's window
   std::optional<engine::ChatLog> chat_log;
   std::unique_ptr<engine::ResponseBase> base;
   std::optional<engine::EngineState> engine_state;

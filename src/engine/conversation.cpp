@@ -36,6 +36,15 @@ void Conversation::Deliver(const ChosenReply& reply) {
   }
 }
 
+void Conversation::OnCallerKey(CallerKeyKind key) {
+  EngineState& st = state_;
+  st.key_typed = key == CallerKeyKind::kKey;
+  if (key == CallerKeyKind::kEnterOnEmptyLine) return;
+  st.last_activity = clock_.Monotonic();
+  st.idle_prompts = 0;
+  if (key == CallerKeyKind::kEnter) st.line_entered = true;
+}
+
 void Conversation::OnCallerLine(std::string_view typed) {
   EngineState& st = state_;
   CallerLine line = SplitLine(typed);

@@ -28,6 +28,13 @@ namespace gabblebox::engine {
 
 enum class TypeResult { kTyped, kDropped, kCutShort };
 
+// A key the caller pressed on the chat screen, as the typing's waits take it.
+enum class CallerKeyKind {
+  kKey,               // any key but Enter: the caller is typing
+  kEnterOnEmptyLine,  // Enter with nothing typed: only the cursor moves
+  kEnter,             // Enter ending a line (OnCallerLine follows)
+};
+
 // Everything start-up reads for the typing, and the build's differences.
 struct ConversationSetup {
   TypingProfile profile;
@@ -60,6 +67,10 @@ class Conversation final : public ReplyDelivery {
   // admission.
   TypeResult TypeReply(std::string reply, bool busy = false);
 
+  // The chat screen's report of a caller key, before it acts on it: a key
+  // the typing's wait watches for (anything but Enter), and the idle time
+  // and prompts started again by every key but Enter on an empty line.
+  void OnCallerKey(CallerKeyKind key);
   // The caller completed a line (not empty), in capitals. A line completed
   // inside a wait is answered from that wait, one level deeper; past
   // kMaxNestedLines levels (a caller sending a line during every thinking

@@ -248,7 +248,7 @@ TEST(ConsoleChat, RowsHoldSeventyNineCharactersAndLinesAreLogged) {
   f.RunUntilOutOfKeys();
   EXPECT_EQ(f.Row(15), std::string(79, 'a'));
   EXPECT_EQ(f.Row(16), "b");
-  EXPECT_EQ(f.program->caller_window.row, 16);
+  EXPECT_EQ(f.program->chat->caller_window().row, 16);
 
   ChatFixture g;
   g.Types(15, "Hello There\r");
@@ -268,8 +268,8 @@ TEST(ConsoleChat, CallerRowsBreakAtTheirLastBlank) {
   f.RunUntilOutOfKeys();
   EXPECT_EQ(f.Row(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
   EXPECT_EQ(f.Row(16), "when it goes round");
-  EXPECT_EQ(f.program->caller_window.row, 16);
-  EXPECT_EQ(f.program->caller_window.column, 19);
+  EXPECT_EQ(f.program->chat->caller_window().row, 16);
+  EXPECT_EQ(f.program->chat->caller_window().column, 19);
 }
 
 TEST(ConsoleChat, AReplyIsLoggedWhenItsThinkingPauseBeginsEvenWhenDropped) {

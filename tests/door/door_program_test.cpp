@@ -503,7 +503,7 @@ TEST(DoorChat, CallerRowsWrapAtColumn79AndScrollAfterRow20) {
   EXPECT_NE(f.Log().find("John Doe: " + std::string(78, 'a') + "\r\n"), std::string::npos) << f.Log();
   // Rows 15-20: the a's, an empty row, lines 1-4; line 4's Enter scrolled
   // rows 18-20 up to 15-17, and lines 5 and 6 went on at rows 18 and 19.
-  CallerWindow& w = f.program->caller_window;
+  CallerWindow& w = f.program->chat->caller_window();
   EXPECT_EQ(w.RowText(15), "line 2");
   EXPECT_EQ(w.RowText(17), "line 4");
   EXPECT_EQ(w.RowText(18), "line 5");
@@ -658,7 +658,7 @@ TEST(DoorChat, ScrollingWindowsLeaveTheRowsAroundThemAsDrawn) {
   after.StopAt(20);
   EXPECT_EQ(after.Run(), "stopped");
   // Both windows have scrolled: seven rows ended in each.
-  ASSERT_EQ(after.program->caller_window.row, 19);
+  ASSERT_EQ(after.program->chat->caller_window().row, 19);
   ASSERT_EQ(after.program->engine_state->upper.row, 10);
   for (const int row : {4, 11, 12, 13, 14, 21, 22}) {
     SCOPED_TRACE(row);
@@ -677,7 +677,7 @@ TEST(DoorChat, CallerRowsBreakAtTheirLastBlank) {
   EXPECT_EQ(f.Run(), "stopped");
   EXPECT_EQ(f.RowTrimmed(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
   EXPECT_EQ(f.RowTrimmed(16), "when it goes round");
-  CallerWindow& w = f.program->caller_window;
+  CallerWindow& w = f.program->chat->caller_window();
   EXPECT_EQ(w.line, words + " round");  // one line, going on
   EXPECT_EQ(w.RowText(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing ");
   EXPECT_EQ(w.row, 16);
@@ -711,7 +711,7 @@ TEST(DoorChat, ATimeWarningKeepsOffTheWindows) {
       }
     }
   }
-  CallerWindow& w = f.program->caller_window;
+  CallerWindow& w = f.program->chat->caller_window();
   for (int row = CallerWindow::kFirstRow; row <= CallerWindow::kLastRow; ++row) {
     EXPECT_EQ(f.RowTrimmed(row), row < w.row ? w.RowText(row) : "") << row;
   }

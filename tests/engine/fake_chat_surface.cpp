@@ -59,14 +59,11 @@ void FakeChatSurface::KeyStep(platform::MonoTime deadline) {
     return;
   }
   // As the chat screen's key step: any caller key resets the idle count.
-  state->last_activity = clock_.Monotonic();
-  state->idle_prompts = 0;
   if (!event.is_line) {
-    state->key_typed = true;
+    conversation->OnCallerKey(engine::CallerKeyKind::kKey);
     return;
   }
-  state->key_typed = false;
-  state->line_entered = true;
+  conversation->OnCallerKey(engine::CallerKeyKind::kEnter);
   ++key_step_depth;
   max_key_step_depth = std::max(max_key_step_depth, key_step_depth);
   struct Leave {
