@@ -125,13 +125,13 @@ Outcome RunDoor(int argc, char** argv) {
     // Where the sysop's shell runs and the programs the door runs write
     // their messages: the door's standard streams when they are the sysop's
     // terminal, the controlling terminal when that is his, and on a
-    // headless node standard error unless that is the caller's line too.
+    // headless node the standard streams that are not the caller's line.
     platform::ShellStreams sysop_streams;
-    if (on_terminal) {
-      if (sysop_terminal.input_fd == tty_fd) sysop_streams = {tty_fd, tty_fd, tty_fd};
-    } else {
-      const bool error_to_caller = caller_line != nullptr && LineReaches(*caller_line, STDERR_FILENO);
-      sysop_streams = {null_fd, null_fd, error_to_caller ? null_fd : STDERR_FILENO};
+    if (on_terminal && sysop_terminal.input_fd == tty_fd) {
+      sysop_streams = {tty_fd, tty_fd, tty_fd};
+    } else if (!on_terminal && caller_line != nullptr) {
+      auto unless_caller = [&](int fd) { return LineReaches(*caller_line, fd) ? null_fd : fd; };
+      sysop_streams = {unless_caller(STDIN_FILENO), unless_caller(STDOUT_FILENO), unless_caller(STDERR_FILENO)};
     }
 
     // The node's attach socket; without one the door runs as ever.

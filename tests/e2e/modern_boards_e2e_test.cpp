@@ -406,7 +406,8 @@ TEST_F(ModernBoards, ABoardsPtyAsControllingTerminalIsTheCallersLineAndNoSysopsT
   gabblebox::e2e::WriteDoorFiles(dir_);
   WriteConfig(dir_, dir_ + "/DOOR.SYS");
   std::ofstream(dir_ + "/gbbox1_2.zip") << "archive";
-  std::ofstream(dir_ + "/upload.bat") << "printf 'file sent\\r\\n'\n";
+  // The program's messages on its standard error are the sysop's, not the caller's.
+  std::ofstream(dir_ + "/upload.bat") << "printf 'file sent\\r\\n'; echo sz-message >&2\n";
   for (const bool by_signal : {false, true}) {
     SCOPED_TRACE(by_signal ? "SIGTERM" : "hang-up");
     std::filesystem::remove(dir_ + "/chatlog.txt");
@@ -432,6 +433,7 @@ TEST_F(ModernBoards, ABoardsPtyAsControllingTerminalIsTheCallersLineAndNoSysopsT
     EXPECT_EQ(saw.find("uid="), std::string::npos);
     EXPECT_EQ(Plain(saw).find("shelled to DOS"), std::string::npos);
     ExpectOnlyTheDoorsOutput(saw);
+    EXPECT_EQ(saw.find("sz-message"), std::string::npos);
     const auto ended = Clock::now();
     if (by_signal) {
       ::kill(s.door.pid, SIGTERM);
