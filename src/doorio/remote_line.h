@@ -1,13 +1,16 @@
 #pragma once
 // The caller's line as the library uses it: queue bytes without waiting,
 // the output ring's fill, the carrier, received bytes, and a wait on a
-// monotonic deadline that keeps the line moving. The serial line implements
-// it for a real caller; MemoryRemoteLine stands in for tests and benchmarks.
+// monotonic deadline that keeps the line moving. PlatformRemoteLine
+// implements it for a real caller, over a serial port or pty
+// (SerialRemoteLine) or a socket or standard I/O (StreamRemoteLine);
+// MemoryRemoteLine stands in for tests and benchmarks.
 // A local session (baud rate 1) has no line at all.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/clock.h"
 #include "platform/serial_line.h"
@@ -49,10 +52,14 @@ class RemoteLine {
   virtual platform::StreamLine* Stream() { return nullptr; }
 };
 
-// The caller's serial line (or pty).
-class SerialRemoteLine final : public RemoteLine {
+// The caller's line over a platform line: a serial port or pty
+// (platform::SerialLine), or a socket or standard I/O (platform::StreamLine).
+// Every call is the platform line's own; only the steps that close the line
+// for a shell see which kind it is.
+template <class Line>
+class PlatformRemoteLine final : public RemoteLine {
  public:
-  explicit SerialRemoteLine(platform::SerialLine& line) : line_(line) {}
+  explicit PlatformRemoteLine(Line& line) : line_(line) {}
   int Queue(std::string_view bytes) override { return line_.Send(bytes); }
   std::size_t OutputQueued() const override { return line_.OutputQueued(); }
   std::size_t OutputRoom() const override { return line_.OutputFree(); }
@@ -63,10 +70,20 @@ class SerialRemoteLine final : public RemoteLine {
   LineWaitEnd Wait(const platform::Clock& clock, const LineWait& request) override {
     return line_.Wait(clock, request);
   }
-  platform::SerialLine* Device() override { return &line_; }
+  platform::SerialLine* Device() override {
+    if constexpr (std::is_same_v<Line, platform::SerialLine>) return &line_;
+    return nullptr;
+  }
+  platform::StreamLine* Stream() override {
+    if constexpr (std::is_same_v<Line, platform::StreamLine>) return &line_;
+    return nullptr;
+  }
 
  private:
-  platform::SerialLine& line_;
+  Line& line_;
 };
+
+using SerialRemoteLine = PlatformRemoteLine<platform::SerialLine>;
+using StreamRemoteLine = PlatformRemoteLine<platform::StreamLine>;
 
 }  // namespace gabblebox::doorio
