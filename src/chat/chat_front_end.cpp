@@ -13,6 +13,64 @@ using platform::keys::kEnter;
 
 }  // namespace
 
+ChatFrontEnd::ChatFrontEnd(ChatPort& port, const platform::Clock& clock, platform::Random& random, ChatFlavour flavour)
+    : port_(port), clock_(clock), random_(random), flavour_(std::move(flavour)) {}
+
+ChatFrontEnd::~ChatFrontEnd() = default;
+
+void ChatFrontEnd::Run(ChatStart start) {
+  caller_log_name_ = flavour_.log_caller_by_name ? start.caller_name : "USER";
+  DrawFrame(start);
+  engine::EngineState& state = start.state;
+  conversation_ =
+      std::make_unique<engine::Conversation>(state, start.base, random_, clock_, *this, std::move(start.setup));
+
+  const std::string opening = engine::ChooseOpeningLine(start.base, state, random_, start.opening);
+  state.reply = opening;
+  conversation_->TypeReply(opening);
+
+  for (bool first = true;; first = false) {
+    if (flavour_.idle_time_after_typing && (first || state.typing)) conversation_->RestartIdleTime();
+    if (conversation_->IdleDue()) conversation_->IdlePrompt();
+    KeyStep(conversation_->IdleDeadline());
+  }
+}
+
+void ChatFrontEnd::DrawFrame(const ChatStart& start) {
+  constexpr int kFrameColour = 15;
+  constexpr int kBoardBannerRow = 11;
+  constexpr int kBottomLineRow = 22;
+  auto dotted = [](const DottedLineShape& shape) { return engine::DottedLine(shape.length, shape.dots); };
+  port_.ClearScreen(static_cast<int>(random_.Below(5)));
+  port_.ShowScreenFile("chat2.asc", 4);
+  if (flavour_.blank_row_above_sysop_banner) port_.NewLine();
+  port_.Banner(start.sysop_name);
+  port_.NewLine();
+  port_.Locate(kBoardBannerRow, 1);
+  port_.Banner(start.board_name);
+  port_.WriteLine(dotted(flavour_.board_upper_line), kFrameColour, true);
+  port_.WriteLine(dotted(flavour_.board_lower_line), kFrameColour, true);
+  port_.Banner(start.caller_name);
+  port_.Locate(kBottomLineRow, 1);
+  port_.WriteLine(dotted(flavour_.bottom_line), kFrameColour, false);
+  port_.Locate(flavour_.row_after_frame, 1);
+  port_.FrameDrawn();
+}
+
+void ChatFrontEnd::KeyStep(platform::MonoTime deadline) {
+  if (HandleKeys()) return;
+  if (clock_.Monotonic() >= deadline) return;
+  port_.AwaitKeys(deadline);
+  HandleKeys();
+}
+
+bool ChatFrontEnd::HandleKeys() {
+  const KeyPoll poll = port_.NextKey();
+  if (poll.caller_key.empty()) return poll.other_key;
+  OnCallerKey(poll.caller_key);
+  return true;
+}
+
 bool ChatFrontEnd::IsTextKey(const std::string& key) const {
   if (key.size() != 1) return false;
   const auto c = static_cast<unsigned char>(key[0]);
@@ -20,8 +78,8 @@ bool ChatFrontEnd::IsTextKey(const std::string& key) const {
   return c >= 0x20 && (flavour_.high_characters_typed || c <= 0x7e);
 }
 
-void ChatFrontEnd::OnCallerKey(const std::string& key, engine::Conversation& conversation,
-                               std::string_view caller_name) {
+void ChatFrontEnd::OnCallerKey(const std::string& key) {
+  engine::Conversation& conversation = *conversation_;
   const bool text = IsTextKey(key);
   if (!text && !flavour_.stray_keys_are_typing) return;
   engine::CallerWindow& w = window_;
@@ -45,8 +103,7 @@ void ChatFrontEnd::OnCallerKey(const std::string& key, engine::Conversation& con
     BreakCallerLine();
     const std::string line = std::move(w.line);
     w.line.clear();
-    const std::string who = flavour_.log_caller_by_name ? std::string(caller_name) : std::string("USER");
-    port_.AppendLog({"", who + ": " + line});
+    port_.AppendLog({"", caller_log_name_ + ": " + line});
     conversation.OnCallerLine(engine::UpperAscii(line));
     return;
   }

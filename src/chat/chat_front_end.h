@@ -1,9 +1,11 @@
 #pragma once
 // The chat screen both programs show, over a port each implements: the
-// caller's window (rows 15 to 20) and its editing, with the row broken at
-// its last blank and the window scrolled when it is full; each finished
-// line goes to the chat log and to the engine.
+// screen's frame, the opening line and the chat loop; the caller's window
+// (rows 15 to 20) and its editing, with the row broken at its last blank and
+// the window scrolled when it is full, each finished line going to the chat
+// log and to the engine. To the engine it is the chat surface it types into.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,17 +13,38 @@
 #include "chat/chat_port.h"
 #include "engine/caller_window.h"
 #include "engine/conversation.h"
+#include "engine/opening_line.h"
 
 namespace gabblebox::chat {
 
-class ChatFrontEnd {
- public:
-  ChatFrontEnd(ChatPort& port, ChatFlavour flavour) : port_(port), flavour_(flavour) {}
+// What a chat begins with: the engine's state and its response base (the
+// program's, kept for the session), the typing's set-up, and the names on
+// the banners.
+struct ChatStart {
+  engine::EngineState& state;
+  const engine::ResponseBase& base;
+  engine::ConversationSetup setup;
+  engine::OpeningCause opening;  // why the caller came (feedback, emergency, a page's reason)
+  std::string sysop_name;
+  std::string board_name;
+  std::string caller_name;
+};
 
+class ChatFrontEnd final : public engine::ChatSurface {
+ public:
+  ChatFrontEnd(ChatPort& port, const platform::Clock& clock, platform::Random& random, ChatFlavour flavour);
+  ~ChatFrontEnd() override;
+
+  // The chat screen: the frame, the opening line, then the caller's keys and
+  // the engine's replies and idle prompts until the session ends (by an
+  // exception: engine::SessionEnd, or the program's own).
+  [[noreturn]] void Run(ChatStart start);
+
+  // One poll of the keys; false when nothing came.
+  bool HandleKeys();
   // A key of the caller's (not empty): echoed in the window, Backspace taking
-  // one back, Enter ending the line (logged under `caller_name` and answered
-  // by `conversation`).
-  void OnCallerKey(const std::string& key, engine::Conversation& conversation, std::string_view caller_name);
+  // one back, Enter ending the line (logged and answered).
+  void OnCallerKey(const std::string& key);
   // Enter: the cursor's row ends and the cursor goes to the next one.
   void BreakCallerLine();
   // The caller's row is full: broken at its last blank, the unfinished word
@@ -31,15 +54,36 @@ class ChatFrontEnd {
   void ScrollCallerWindow();
 
   engine::CallerWindow& caller_window() { return window_; }
+  // The engine at work; null before Run.
+  engine::Conversation* conversation() { return conversation_.get(); }
   const ChatFlavour& flavour() const { return flavour_; }
 
+  // engine::ChatSurface: the engine's typing through the port.
+  void Locate(int row, int column) override { port_.Locate(row, column); }
+  void WriteChar(char c, int colour) override { port_.Type(std::string_view(&c, 1), colour); }
+  void Write(std::string_view text, int colour) override { port_.Type(text, colour); }
+  // The engine's waits: handles what has arrived, else sleeps until a key or
+  // the deadline and handles that.
+  void KeyStep(platform::MonoTime deadline) override;
+  void Sleep(platform::MonoTime deadline) override { port_.PauseUntil(deadline); }
+  void AppendChatLog(std::string_view line) override { port_.AppendLog({line}); }
+  bool SysopInChat() const override { return port_.SysopInChat(); }
+  bool CallerIsSysop() const override { return port_.CallerIsSysop(); }
+  bool ChatLogExists() const override { return port_.ChatLogExists(); }
+  void ShowChatLog() override { port_.ShowChatLog(); }
+
  private:
+  void DrawFrame(const ChatStart& start);
   // A key that types a character, or Enter or Backspace.
   bool IsTextKey(const std::string& key) const;
 
   ChatPort& port_;
+  const platform::Clock& clock_;
+  platform::Random& random_;
   ChatFlavour flavour_;
   engine::CallerWindow window_;
+  std::string caller_log_name_;
+  std::unique_ptr<engine::Conversation> conversation_;
 };
 
 }  // namespace gabblebox::chat

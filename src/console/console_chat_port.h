@@ -1,13 +1,14 @@
 #pragma once
 // The chat screen's port over the console program: its writes go on the
-// console screen in the colour asked for on black, its keys come from the
-// local keyboard (all of them the caller's: there is no sysop to break in),
-// its waits watch the signals.
+// console screen, its keys come from the local keyboard (all of them the
+// caller's: there is no sysop to break in), its waits watch the signals. The
+// chat log's request is only pretended to be sent.
 
 #include <string>
 
 #include "chat/chat_port.h"
 #include "console/console_program.h"
+#include "platform/files.h"
 
 namespace gabblebox::console {
 
@@ -15,7 +16,25 @@ class ConsoleChatPort final : public chat::ChatPort {
  public:
   explicit ConsoleChatPort(ConsoleProgram& program) : program_(program) {}
 
+  void ClearScreen(int banner_phase) override {
+    program_.banner_phase = banner_phase;
+    program_.screen.Clear();
+    // The screen file's lines start at the top, their shimmer at its start.
+    program_.next_row = 1;
+    program_.shimmer_offset = 4;
+  }
+  void ShowScreenFile(const std::string& name, int most_lines) override {
+    program_.DrawScreenFile(name, most_lines);
+  }
+  void Banner(std::string_view text) override { program_.ConsoleBanner(text); }
+  void WriteLine(std::string_view text, int colour, bool line_end) override {
+    program_.screen.Colour(colour, std::nullopt);
+    program_.screen.Print(text, line_end);
+  }
+  void NewLine() override { program_.screen.Print("", true); }
+
   void Locate(int row, int column) override { program_.screen.Locate(row, column); }
+  // On black, as every row of the chat screen is.
   void Type(std::string_view text, int colour) override {
     program_.screen.Colour(colour, 0);
     program_.screen.Print(text, false);
@@ -25,6 +44,7 @@ class ConsoleChatPort final : public chat::ChatPort {
     program_.screen.Print(" ", false);
     program_.screen.Locate(row, column);
   }
+
   chat::KeyPoll NextKey() override {
     // The caller's colour stands from every poll on (the exit screen's clear
     // takes the colour the chat left).
@@ -33,7 +53,9 @@ class ConsoleChatPort final : public chat::ChatPort {
   }
   void AwaitKeys(platform::MonoTime deadline) override { program_.AwaitKey(deadline); }
   void PauseUntil(platform::MonoTime deadline) override { program_.PauseUntil(deadline); }
+
   void AppendLog(std::initializer_list<std::string_view> lines) override { program_.AppendLog(lines); }
+  bool ChatLogExists() const override { return platform::PathExists(program_.DataPath("chatlog.txt")); }
 
  private:
   static constexpr int kCallerColour = 14;

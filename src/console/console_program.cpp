@@ -8,7 +8,6 @@
 #include <chrono>
 
 #include "console/console_chat_port.h"
-#include "console/console_chat_surface.h"
 #include "engine/response_base_error.h"
 #include "engine/typing_settings.h"
 #include "platform/files.h"
@@ -24,7 +23,7 @@ ConsoleProgram::ConsoleProgram(platform::ConsoleScreen& screen_in, const platfor
       random(random_in),
       data_dir(std::move(data_dir_in)),
       chat_port(std::make_unique<ConsoleChatPort>(*this)),
-      chat(std::make_unique<chat::ChatFrontEnd>(*chat_port, chat::ChatFlavour::Console())),
+      chat(std::make_unique<chat::ChatFrontEnd>(*chat_port, clock, random, chat::ChatFlavour::Console())),
       signals_(signals),
       waits_(std::move(waits)) {}
 

@@ -29,7 +29,6 @@
 namespace gabblebox::console {
 
 class ConsoleChatPort;
-class ConsoleChatSurface;
 
 // How the run ended, for EndConsoleRun.
 enum class RunEnd { kNormal, kPathNotFound, kFailure };
@@ -72,8 +71,6 @@ class ConsoleProgram {
   [[noreturn]] void PageAndHold();
   [[noreturn]] void Arrival();
   [[noreturn]] void ChatScreen();
-  bool HandleCallerKeys();
-  void ChatKeyStep(platform::MonoTime deadline);
   void ScreenFileLine(const std::string& line);
   void DrawScreenFile(const std::string& name, int most_lines);
   void ConsoleBanner(std::string_view text);
@@ -109,8 +106,6 @@ class ConsoleProgram {
   std::unique_ptr<engine::ResponseBase> base;
   std::optional<engine::EngineState> engine_state;
   engine::ConversationSetup conversation_setup;
-  std::unique_ptr<ConsoleChatSurface> surface;
-  std::unique_ptr<engine::Conversation> conversation;
 
  private:
   // Returns false when the run ends at once (names.dat or talk.dat empty).

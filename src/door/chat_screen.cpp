@@ -1,11 +1,10 @@
-// The split chat screen: the upper window where the pretended (or the real)
-// sysop types, the lower window where the caller's typing shows, the opening
-// line, the chat loop and the sysop's keys.
+// The door's part of the chat screen (chat::ChatFrontEnd draws it and runs
+// it): the sysop's keys (F4 for the page bell, F5 for the shell, F8 or ESC to
+// end, F10 to break in or leave) and the sysop's typing in the upper window.
 
 #include <string>
 
 #include "chat/chat_front_end.h"
-#include "door/door_chat_surface.h"
 #include "door/door_program.h"
 #include "door/sysop_keyboard.h"
 #include "doorio/sysop_keys.h"
@@ -19,15 +18,6 @@ constexpr int kNoticeColour = 10;
 // The sysop's row ends when the column reaches this.
 constexpr int kSysopRowEnd = 80;
 
-const std::string& LineA() {
-  static const std::string line = engine::DottedLine(70, {1, 22, 34, 48, 51, 64, 70});
-  return line;
-}
-const std::string& LineB() {
-  static const std::string line = engine::DottedLine(60, {10, 23, 37, 60});
-  return line;
-}
-
 using platform::keys::kF10;
 using platform::keys::kF4;
 using platform::keys::kF5;
@@ -37,55 +27,20 @@ using platform::keys::kF8;
 
 void DoorProgram::ChatScreen() {
   SetActivity(Activity::kChatEngine);
-  session.banner_phase = static_cast<int>(random.Below(5));
-  Cls();
-  DrawKeyLine();
-  menu.screen_row = 1;
-  menu.shimmer_offset = 4;
-  ShowScreenFile("chat2.asc", 4);
-  DrawBanner(door.config.sysop_full_name);
-  NewLines(1);
-  Locate(11, 1);
-  DrawBanner(door.config.board_name);
-  Write(LineA(), 1, 15);
-  Write(LineB(), 1, 15);
-  DrawBanner(session.caller_name);
-  Locate(22, 1);
-  Write(LineB(), 0, 15);
-  Locate(engine::UpperWindow::kFirstRow, 1);
+  chat->Run({*engine_state,
+             *base,
+             conversation_setup,
+             {session.came_by_feedback, session.came_by_emergency, session.page_reason},
+             door.config.sysop_full_name,
+             door.config.board_name,
+             session.caller_name});
+}
+
+void DoorProgram::ChatFrameDrawn() {
   // The time warnings keep off the windows from here on, whether they come
   // at a wait or in the middle of a write.
   warnings_off_the_chat_ = true;
   door.hooks.time_warnings = [this](doorio::Door&, float minutes_left) { TimeWarnings(minutes_left); };
-
-  engine::EngineState& state = *engine_state;
-  surface = std::make_unique<DoorChatSurface>(*this);
-  conversation = std::make_unique<engine::Conversation>(state, *base, random, door.clock, *surface,
-                                                        conversation_setup);
-
-  const std::string opening = engine::ChooseOpeningLine(
-      *base, state, random, {session.came_by_feedback, session.came_by_emergency, session.page_reason});
-  state.reply = opening;
-  conversation->TypeReply(opening);
-
-  for (;;) {
-    if (conversation->IdleDue()) conversation->IdlePrompt();
-    ChatKeyStep(conversation->IdleDeadline());
-  }
-}
-
-void DoorProgram::ChatKeyStep(platform::MonoTime deadline) {
-  if (HandleChatKeys()) return;
-  if (door.clock.Monotonic() >= deadline) return;
-  AwaitKeys(deadline);
-  HandleChatKeys();
-}
-
-bool DoorProgram::HandleChatKeys() {
-  const chat::KeyPoll poll = PollChatKeys();
-  if (poll.caller_key.empty()) return poll.other_key;
-  chat->OnCallerKey(poll.caller_key, *conversation, session.caller_name);
-  return true;
 }
 
 chat::KeyPoll DoorProgram::PollChatKeys() {
@@ -146,7 +101,7 @@ void DoorProgram::ToggleSysopInChat() {
   if (session.sysop_in_chat) session.sysop_answered_page = false;
   SetActivity(session.sysop_in_chat ? Activity::kChatSysop : Activity::kChatEngine);
   // The row the other one began ends here (logged under his name).
-  conversation->HandOverRow();
+  chat->conversation()->HandOverRow();
   DrawKeyLine();
   const std::string time = engine::LogTime(door.clock.Now());
   AppendLog({std::string(session.sysop_in_chat ? "**** Sysop entered chat with " : "**** Sysop left chat with ") +
@@ -173,7 +128,7 @@ void DoorProgram::SysopTyping(const std::string& key) {
   engine::UpperWindow& upper = engine_state->upper;
   if (key.empty() || !IsTextKey(key) || key.size() != 1) return;
   if (key[0] == kEnter) {
-    conversation->EndRow();
+    chat->conversation()->EndRow();
     return;
   }
   if (key[0] == kBackspace) {
@@ -190,7 +145,7 @@ void DoorProgram::SysopTyping(const std::string& key) {
   WriteTyped(key, kUpperColour);
   upper.Append(key[0], false, engine::UpperWindow::Voice::kSysop);
   ++upper.column;
-  if (upper.column == kSysopRowEnd) conversation->WrapRow();
+  if (upper.column == kSysopRowEnd) chat->conversation()->WrapRow();
 }
 
 }  // namespace gabblebox::door

@@ -1,8 +1,9 @@
 #pragma once
 // The chat screen's port over the door program: what it writes goes through
-// the library (shown as typed, never read for "@" codes), its keys come from
-// the door's poll of both keyboards (where the sysop's own keys are taken),
-// its waits watch the carrier, the time limit and the status line.
+// the library (what is typed shown as it is, never read for "@" codes), its
+// keys come from the door's poll of both keyboards (where the sysop's own
+// keys are taken), its waits watch the carrier, the time limit and the
+// status line, and the sysop may break in.
 
 #include <string>
 
@@ -15,17 +16,28 @@ class DoorChatPort final : public chat::ChatPort {
  public:
   explicit DoorChatPort(DoorProgram& program) : program_(program) {}
 
+  void ClearScreen(int banner_phase) override;
+  void ShowScreenFile(const std::string& name, int most_lines) override { program_.ShowScreenFile(name, most_lines); }
+  void Banner(std::string_view text) override { program_.DrawBanner(text); }
+  void WriteLine(std::string_view text, int colour, bool line_end) override {
+    program_.Write(text, line_end ? 1 : 0, colour);
+  }
+  void NewLine() override { program_.NewLines(1); }
+  void FrameDrawn() override { program_.ChatFrameDrawn(); }
+
   void Locate(int row, int column) override { program_.Locate(row, column); }
   void Type(std::string_view text, int colour) override { program_.WriteTyped(text, colour); }
-  void Rubout(int, int) override {
-    // The library takes a text's last character back with the cursor.
-    std::string last(1, ' ');
-    program_.Backspace(last);
-  }
+  void Rubout(int row, int column) override;
+
   chat::KeyPoll NextKey() override { return program_.PollChatKeys(); }
   void AwaitKeys(platform::MonoTime deadline) override { program_.AwaitKeys(deadline); }
   void PauseUntil(platform::MonoTime deadline) override { program_.PauseUntil(deadline); }
+
   void AppendLog(std::initializer_list<std::string_view> lines) override { program_.AppendLog(lines); }
+  bool SysopInChat() const override { return program_.session.sysop_in_chat; }
+  bool CallerIsSysop() const override { return program_.door.caller.caller_is_sysop != 0; }
+  bool ChatLogExists() const override;
+  void ShowChatLog() override;
 
  private:
   DoorProgram& program_;

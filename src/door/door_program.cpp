@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "door/door_chat_port.h"
-#include "door/door_chat_surface.h"
 #include "doorio/door_exit.h"
 #include "doorio/door_keys.h"
 #include "doorio/door_output.h"
@@ -25,7 +24,7 @@ DoorProgram::DoorProgram(doorio::Door& door_in, doorio::ConfigFile& config_file_
       random(random_in),
       place(std::move(place_in)),
       chat_port(std::make_unique<DoorChatPort>(*this)),
-      chat(std::make_unique<chat::ChatFrontEnd>(*chat_port, chat::ChatFlavour::Door())) {
+      chat(std::make_unique<chat::ChatFrontEnd>(*chat_port, door.clock, random, chat::ChatFlavour::Door())) {
   activity.since = door.clock.Now();
 }
 

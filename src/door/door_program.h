@@ -36,7 +36,6 @@
 namespace gabblebox::door {
 
 class DoorChatPort;
-class DoorChatSurface;
 class SysopKeyboard;
 
 inline constexpr const char* kProgramName = "Gabblebox";
@@ -108,12 +107,8 @@ class DoorProgram {
   [[noreturn]] void SysopArrives();
   void WaitAnyKey();
   [[noreturn]] void ChatScreen();
-  // One poll of both keyboards on the chat screen; false when neither side
-  // had anything.
-  bool HandleChatKeys();
-  // The engine's key step: handles what has arrived, else sleeps until a key
-  // or the deadline and handles that.
-  void ChatKeyStep(platform::MonoTime deadline);
+  // The chat screen's frame is up: the time warnings keep off its windows.
+  void ChatFrameDrawn();
   // The sysop's keys on the chat screen (F4, F5, F8, ESC, F10, his typing
   // once he is in the chat) taken here; the caller's key, if one came, for
   // the chat screen's caller window.
@@ -185,8 +180,6 @@ class DoorProgram {
   std::unique_ptr<engine::ResponseBase> base;
   std::optional<engine::EngineState> engine_state;
   engine::ConversationSetup conversation_setup;
-  std::unique_ptr<DoorChatSurface> surface;
-  std::unique_ptr<engine::Conversation> conversation;
   std::string page_command;  // NATTERPORT_PAGE_COMMAND, or empty
   SessionActivity activity;
   // The sysop's keys when a terminal may attach to the node; nullptr when

@@ -1,9 +1,9 @@
 #pragma once
 // The chat screen as the engine sees it: the one interface through which the
 // engine types into the upper window, lets the chat screen read keys while
-// it waits, writes the chat log and ends the session. The door program
-// implements it with the door I/O library, the console program with its
-// console operations, and the tests with a fake on a fake clock. What a
+// it waits, writes the chat log and ends the session. Both programs' chat
+// screen (chat::ChatFrontEnd) implements it over their ports, and the tests
+// with a fake on a fake clock. What a
 // screen may lack (a sysop, a chat log) has a default that says so.
 
 #include <string_view>

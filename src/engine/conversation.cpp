@@ -45,6 +45,8 @@ void Conversation::OnCallerKey(CallerKeyKind key) {
   if (key == CallerKeyKind::kEnter) st.line_entered = true;
 }
 
+void Conversation::RestartIdleTime() { state_.last_activity = clock_.Monotonic(); }
+
 void Conversation::OnCallerLine(std::string_view typed) {
   EngineState& st = state_;
   CallerLine line = SplitLine(typed);

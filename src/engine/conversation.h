@@ -71,6 +71,8 @@ class Conversation final : public ReplyDelivery {
   // the typing's wait watches for (anything but Enter), and the idle time
   // and prompts started again by every key but Enter on an empty line.
   void OnCallerKey(CallerKeyKind key);
+  // The idle time starts again now (the console's chat loop, after a reply).
+  void RestartIdleTime();
   // The caller completed a line (not empty), in capitals. A line completed
   // inside a wait is answered from that wait, one level deeper; past
   // kMaxNestedLines levels (a caller sending a line during every thinking

@@ -40,7 +40,7 @@ std::string AsReplyText(std::string_view typed) {
   return WithoutReplyCodes(text);
 }
 
-std::string DottedLine(std::size_t length, std::initializer_list<std::size_t> dots) {
+std::string DottedLine(std::size_t length, const std::vector<std::size_t>& dots) {
   std::string line(length, ' ');
   for (std::size_t p : dots) {
     if (p >= 1 && p <= length) line[p - 1] = kSmallStarChar;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "engine/response_base.h"
@@ -31,7 +32,7 @@ std::string AsReplyText(std::string_view typed);
 
 // A row of blanks with the small dot (250) at the given positions, 1-based:
 // the chat screen's dotted lines.
-std::string DottedLine(std::size_t length, std::initializer_list<std::size_t> dots);
+std::string DottedLine(std::size_t length, const std::vector<std::size_t>& dots);
 
 // a-z as A-Z, every other byte as it is.
 std::string UpperAscii(std::string text);

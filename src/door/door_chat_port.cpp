@@ -1,0 +1,32 @@
+#include "door/door_chat_port.h"
+
+#include "doorio/show_file.h"
+#include "platform/files.h"
+
+namespace gabblebox::door {
+
+void DoorChatPort::ClearScreen(int banner_phase) {
+  program_.session.banner_phase = banner_phase;
+  program_.Cls();
+  program_.DrawKeyLine();
+  // The screen file's lines start at the top, their shimmer at its start.
+  program_.menu.screen_row = 1;
+  program_.menu.shimmer_offset = 4;
+}
+
+void DoorChatPort::Rubout(int, int) {
+  // The library takes a text's last character back with the cursor.
+  std::string last(1, ' ');
+  program_.Backspace(last);
+}
+
+bool DoorChatPort::ChatLogExists() const { return platform::PathExists(program_.DataPath("chatlog.txt")); }
+
+void DoorChatPort::ShowChatLog() {
+  // With More prompts every 24 lines and no prompt at the end.
+  program_.Call([&] {
+    doorio::DoorShowFile(program_.door, program_.DataPath("chatlog.txt"), 0, 1, 10);
+  });
+}
+
+}  // namespace gabblebox::door
