@@ -46,7 +46,7 @@ void Drain(int fd) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Door door;
-  platform::UniqueFd client = platform::ConnectToUnixSocket(door.path);
+  platform::Socket client = platform::ConnectToUnixSocket(door.path);
   if (!client.Valid()) std::abort();
   std::string bytes(reinterpret_cast<const char*>(data), size);
   // Half the inputs begin as a well-behaved client, to reach the attached
@@ -59,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // between them.
   for (std::size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 3 % 17 + 1) {
     const std::string_view part = std::string_view(bytes).substr(at, piece);
-    if (::send(client.Get(), part.data(), part.size(), MSG_NOSIGNAL) < 0) break;
+    if (::send(client.Fd(), part.data(), part.size(), MSG_NOSIGNAL) < 0) break;
     door.server->Service();
     door.screen.Write(platform::kMainWindow, "x");
     door.server->Refresh();
-    Drain(client.Get());
+    Drain(client.Fd());
   }
   std::size_t keys = 0;
   for (std::string key; !(key = door.server->ReadKey()).empty(); ++keys) {

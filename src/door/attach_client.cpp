@@ -1,7 +1,5 @@
 #include "door/attach_client.h"
 
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,49 +39,38 @@ constexpr auto kCutNoticeTime = 10s;
 constexpr auto kLastScreenTime = 1500ms;
 constexpr std::uint8_t kNoticeAttribute = 0x4F;  // white on red
 
-bool SendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Reads from the door until a frame has come, the door has gone or the
 // time is up.
-std::optional<AttachFrame> NextFrame(int fd, FrameReader& reader, const platform::Clock& clock,
+std::optional<AttachFrame> NextFrame(platform::Socket& door, FrameReader& reader, const platform::Clock& clock,
                                      platform::MonoTime deadline) {
   for (;;) {
     if (auto frame = reader.Next()) return frame;
     if (reader.Broken()) return std::nullopt;
-    std::array<platform::PollFd, 1> fds{platform::PollFd{fd}};
+    std::array<platform::PollFd, 1> fds{platform::PollFd{door.Fd()}};
     if (platform::PollWait(clock, fds, deadline) == platform::PollEnd::kDeadline) return std::nullopt;
     char buffer[8192];
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    const platform::Transfer got = door.ReceiveSome(buffer);
+    if (got.end == platform::Transfer::End::kClosed) return std::nullopt;
+    if (got.end == platform::Transfer::End::kMoved) reader.Feed(std::string_view(buffer, got.bytes));
   }
 }
 
 // A connection to the node's door that has said what it wants; invalid when
 // no door runs there. A door too busy to take connections is given the time
 // it may take to answer.
-platform::UniqueFd Connect(const std::string& directory, int node, AttachType want, const platform::Clock& clock) {
+platform::Socket Connect(const std::string& directory, int node, AttachType want, const platform::Clock& clock) {
   const platform::MonoTime until = clock.Monotonic() + kAnswerTime;
   int error = 0;
-  platform::UniqueFd fd;
-  while (!(fd = platform::ConnectToUnixSocket(NodeSocketPath(directory, node), &error)).Valid() &&
+  platform::Socket door;
+  while (!(door = platform::ConnectToUnixSocket(NodeSocketPath(directory, node), &error)).Valid() &&
          error == EAGAIN && clock.Monotonic() < until) {
     std::array<platform::PollFd, 0> none{};
     platform::PollWait(clock, none, clock.Monotonic() + 50ms);
   }
-  if (fd.Valid() && !SendAll(fd.Get(), std::string(1, static_cast<char>(kAttachVersion)) + EncodeFrame(want))) {
-    fd.Reset();
+  if (door.Valid() && !door.SendAll(std::string(1, static_cast<char>(kAttachVersion)) + EncodeFrame(want))) {
+    door.Reset();
   }
-  return fd;
+  return door;
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -189,7 +176,7 @@ class AttachedTerminal {
 
 enum class AttachEnd { kDetached, kDoorEnded, kSignal };
 
-AttachEnd RunAttached(int fd, FrameReader& reader, AttachedTerminal& terminal, platform::SignalWatch& signals,
+AttachEnd RunAttached(platform::Socket& door, FrameReader& reader, AttachedTerminal& terminal, platform::SignalWatch& signals,
                       const platform::Clock& clock, std::string& ended_text) {
   platform::LocalKeyboard& keyboard = terminal.keyboard();
   for (;;) {
@@ -219,31 +206,31 @@ AttachEnd RunAttached(int fd, FrameReader& reader, AttachedTerminal& terminal, p
     while (keyboard.KeyWaiting()) {
       const std::string key = keyboard.ReadKey();
       if (key.size() == 1 && key[0] == kDetachKey) {
-        if (!keys.empty()) SendAll(fd, EncodeFrame(AttachType::kKeys, keys));
+        if (!keys.empty()) door.SendAll(EncodeFrame(AttachType::kKeys, keys));
         return AttachEnd::kDetached;
       }
       if (keys.size() + key.size() > kMostKeysPayload) {
-        if (!SendAll(fd, EncodeFrame(AttachType::kKeys, keys))) return AttachEnd::kDoorEnded;
+        if (!door.SendAll(EncodeFrame(AttachType::kKeys, keys))) return AttachEnd::kDoorEnded;
         keys.clear();
       }
       keys += key;
     }
-    if (!keys.empty() && !SendAll(fd, EncodeFrame(AttachType::kKeys, keys))) return AttachEnd::kDoorEnded;
+    if (!keys.empty() && !door.SendAll(EncodeFrame(AttachType::kKeys, keys))) return AttachEnd::kDoorEnded;
     // His terminal has gone (a dropped connection): he is no longer there,
     // and the node must be free for him to attach again.
     if (keyboard.HungUp()) return AttachEnd::kDetached;
 
     const platform::MonoTime next = terminal.Tick();
     terminal.Refresh();
-    std::array<platform::PollFd, 3> fds{platform::PollFd{fd}, platform::PollFd{keyboard.Fd()},
+    std::array<platform::PollFd, 3> fds{platform::PollFd{door.Fd()}, platform::PollFd{keyboard.Fd()},
                                         platform::PollFd{signals.Fd()}};
     platform::PollWait(clock, fds, next);
     if (fds[2].readable && signals.Take().Any()) return AttachEnd::kSignal;
     if (fds[0].readable || fds[0].hung_up) {
       char buffer[8192];
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return AttachEnd::kDoorEnded;
-      if (n > 0) reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      const platform::Transfer got = door.ReceiveSome(buffer);
+      if (got.end == platform::Transfer::End::kClosed) return AttachEnd::kDoorEnded;
+      if (got.end == platform::Transfer::End::kMoved) reader.Feed(std::string_view(buffer, got.bytes));
     }
   }
 }
@@ -270,10 +257,10 @@ int ListRunningDoors(const std::string& directory, std::ostream& out) {
   platform::SystemClock clock;
   int shown = 0;
   for (const int node : NodesWithSockets(directory)) {
-    platform::UniqueFd fd = Connect(directory, node, AttachType::kQuery, clock);
-    if (!fd.Valid()) continue;  // left by a door that was killed
+    platform::Socket door = Connect(directory, node, AttachType::kQuery, clock);
+    if (!door.Valid()) continue;  // left by a door that was killed
     FrameReader reader(AttachSide::kDoor);
-    const auto frame = NextFrame(fd.Get(), reader, clock, clock.Monotonic() + kAnswerTime);
+    const auto frame = NextFrame(door, reader, clock, clock.Monotonic() + kAnswerTime);
     if (!frame || frame->type != AttachType::kStatus) continue;
     const auto status = DecodeStatus(frame->payload);
     if (!status) continue;
@@ -291,13 +278,13 @@ int ListRunningDoors(const std::string& directory, std::ostream& out) {
 
 int AttachToDoor(const std::string& directory, int node, std::ostream& report) {
   platform::SystemClock clock;
-  platform::UniqueFd fd = Connect(directory, node, AttachType::kAttach, clock);
-  if (!fd.Valid()) {
+  platform::Socket door = Connect(directory, node, AttachType::kAttach, clock);
+  if (!door.Valid()) {
     report << "natterport: no door is running on node " << node << ".\n";
     return 1;
   }
   FrameReader reader(AttachSide::kDoor);
-  const auto first = NextFrame(fd.Get(), reader, clock, clock.Monotonic() + kAnswerTime);
+  const auto first = NextFrame(door, reader, clock, clock.Monotonic() + kAnswerTime);
   if (!first) {
     report << "natterport: the door on node " << node
            << (reader.WrongVersion() ? " speaks another attach protocol version.\n" : " did not answer.\n");
@@ -331,7 +318,7 @@ int AttachToDoor(const std::string& directory, int node, std::ostream& report) {
     terminal.Notice("Attached to node " + std::to_string(node) + ": Ctrl-] detaches." + (cut.empty() ? "" : " " + cut),
                     cut.empty() ? kNoticeTime : kCutNoticeTime);
     terminal.SizeTold();
-    end = RunAttached(fd.Get(), reader, terminal, signals, clock, ended_text);
+    end = RunAttached(door, reader, terminal, signals, clock, ended_text);
     if (end == AttachEnd::kDoorEnded) {
       // The door's last screen (its goodbye) a moment longer.
       if (ended_text.empty()) ended_text = "The door on node " + std::to_string(node) + " has ended.";

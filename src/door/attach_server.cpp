@@ -1,10 +1,8 @@
 #include "door/attach_server.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "door/attach_directory.h"
 #include "platform/unix_socket.h"
@@ -49,13 +47,13 @@ AttachServer::~AttachServer() {
     Send(*attached_, EncodeFrame(AttachType::kEnded, "The door on node " + std::to_string(node_) + " has ended."));
   }
   DropMarked();
-  for (auto& c : connections_) events_.Unwatch(c->fd.Get());
+  for (auto& c : connections_) events_.Unwatch(c->socket.Fd());
   connections_.clear();
 }
 
 AttachServer::Connection* AttachServer::Find(int fd) {
   for (auto& c : connections_) {
-    if (c->fd.Get() == fd) return c.get();
+    if (c->socket.Fd() == fd) return c.get();
   }
   return nullptr;
 }
@@ -78,12 +76,12 @@ void AttachServer::Service() {
 
 void AttachServer::Accept() {
   for (;;) {
-    platform::UniqueFd fd = platform::AcceptConnection(listening_.Fd());
-    if (!fd.Valid()) return;
-    if (!may_attach_(platform::PeerUid(fd.Get()))) {
+    platform::Socket socket = platform::AcceptConnection(listening_.Fd());
+    if (!socket.Valid()) return;
+    if (!may_attach_(socket.PeerUid())) {
       const std::string refusal =
           VersionByte() + EncodeFrame(AttachType::kRefused, "This door runs as another user; you may not attach.");
-      (void)::send(fd.Get(), refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      (void)socket.SendSome(refusal);
       continue;
     }
     // Room for one more: the oldest that has said nothing yet gives way.
@@ -93,8 +91,8 @@ void AttachServer::Accept() {
       DropMarked();
     }
     auto c = std::make_unique<Connection>();
-    c->fd = std::move(fd);
-    events_.Watch(c->fd.Get(), true, false);
+    c->socket = std::move(socket);
+    events_.Watch(c->socket.Fd(), true, false);
     Send(*c, VersionByte());
     connections_.push_back(std::move(c));
     Read(*connections_.back());  // what it sent with its connection
@@ -104,14 +102,13 @@ void AttachServer::Accept() {
 void AttachServer::Read(Connection& c) {
   char buffer[kReadSize];
   for (int i = 0; i < kMostReads; ++i) {
-    const ssize_t n = ::recv(c.fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {  // gone (perhaps mid-message), or broken
+    const platform::Transfer got = c.socket.ReceiveSome(buffer);
+    if (got.end == platform::Transfer::End::kWouldBlock) return;
+    if (got.end == platform::Transfer::End::kClosed) {  // gone (perhaps mid-message), or broken
       Drop(&c);
       return;
     }
-    c.reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    c.reader.Feed(std::string_view(buffer, got.bytes));
     while (auto frame = c.reader.Next()) {
       Answer(c, *frame);
       if (std::find(to_drop_.begin(), to_drop_.end(), &c) != to_drop_.end()) return;
@@ -177,17 +174,16 @@ void AttachServer::Send(Connection& c, std::string_view bytes) {
 
 void AttachServer::Flush(Connection& c) {
   while (!c.out.empty()) {
-    const ssize_t n = ::send(c.fd.Get(), c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (n <= 0) {
+    const platform::Transfer sent = c.socket.SendSome(c.out);
+    if (sent.end == platform::Transfer::End::kWouldBlock) break;
+    if (sent.end == platform::Transfer::End::kClosed) {
       c.out.clear();
       Drop(&c);
       return;
     }
-    c.out.erase(0, static_cast<std::size_t>(n));
+    c.out.erase(0, sent.bytes);
   }
-  events_.Watch(c.fd.Get(), true, !c.out.empty());
+  events_.Watch(c.socket.Fd(), true, !c.out.empty());
 }
 
 void AttachServer::Drop(Connection* c) {
@@ -201,8 +197,8 @@ void AttachServer::DropMarked() {
       keys_.clear();
     }
     // A last word (a refusal, a status) goes out if the socket takes it.
-    if (!c->out.empty()) (void)::send(c->fd.Get(), c->out.data(), c->out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    events_.Unwatch(c->fd.Get());
+    if (!c->out.empty()) (void)c->socket.SendSome(c->out);
+    events_.Unwatch(c->socket.Fd());
     std::erase_if(connections_, [c](const auto& owned) { return owned.get() == c; });
   }
   to_drop_.clear();

@@ -83,7 +83,7 @@ class AttachServer {
 
  private:
   struct Connection {
-    platform::UniqueFd fd;
+    platform::Socket socket;
     FrameReader reader{AttachSide::kClient};
     std::string out;
     bool attached = false;

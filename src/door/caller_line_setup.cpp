@@ -1,6 +1,5 @@
 #include "door/caller_line_setup.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "doorio/utf8_filter.h"
 #include "platform/files.h"
 #include "platform/terminal_device.h"
+#include "platform/unix_socket.h"
 
 namespace gabblebox::door {
 
@@ -75,8 +75,7 @@ void CallerLineSetup::OpenLine(const doorio::DoorConfig& config, doorio::CallerR
   }
   if (door32 && caller.comm_type == doorio::kCommTelnet) {
     const int fd = static_cast<int>(caller.comm_handle);
-    struct stat st {};
-    if (caller.comm_handle < 0 || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+    if (caller.comm_handle < 0 || !platform::IsSocket(fd)) {
       Refuse("DOOR32.SYS names socket " + std::to_string(caller.comm_handle) +
              ", which is not an open socket of this door");
     }
@@ -120,9 +119,8 @@ CallerPlace FindCallerPlace(const std::string& command_tail, const platform::Env
   }
   // The device file is looked at, never opened: closing it could hang up a
   // modem.
-  struct stat st {};
-  const std::string path = platform::SerialDevicePath(static_cast<int>(caller.port_number), environment);
-  if (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) place.terminal = st.st_rdev;
+  place.terminal =
+      platform::DeviceAtPath(platform::SerialDevicePath(static_cast<int>(caller.port_number), environment));
   return place;
 }
 

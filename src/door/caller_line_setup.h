@@ -17,7 +17,6 @@
 #include "doorio/port_driver.h"
 #include "doorio/remote_line.h"
 #include "doorio/serial_line_opener.h"
-#include "doorio/stream_remote_line.h"
 #include "platform/serial_device_path.h"
 #include "platform/stream_line.h"
 #include "platform/terminal_mode.h"

@@ -15,8 +15,6 @@
 // Every door listens on its node's attach socket; `--attach` lists the
 // running doors, or takes the sysop's side of one on this terminal.
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,6 +39,7 @@
 #include "doorio/port_driver.h"
 #include "engine/chat_log.h"
 #include "platform/clock.h"
+#include "platform/fd_io.h"
 #include "platform/local_keyboard.h"
 #include "platform/random.h"
 #include "platform/serial_device_path.h"
@@ -63,7 +62,7 @@ struct Outcome {
 // the controlling terminal when that is another terminal than theirs, and
 // none when it is theirs (a board that starts its doors on a pty makes that
 // pty their controlling terminal too).
-platform::TerminalOptions SysopTerminal(const std::string& tail, int& tty_fd) {
+platform::TerminalOptions SysopTerminal(const std::string& tail, platform::UniqueFd& tty) {
   const platform::TerminalOptions none{-1, -1, ""};
   if (doorio::ParseCommandTail(tail).headless) return none;
   const door::CallerPlace caller = door::FindCallerPlace(tail, platform::ProcessEnvironment());
@@ -72,11 +71,12 @@ platform::TerminalOptions SysopTerminal(const std::string& tail, int& tty_fd) {
                                                     platform::TerminalDevice(STDOUT_FILENO) == caller.terminal);
     return on_caller_line ? none : platform::TerminalOptions{};
   }
-  tty_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty_fd < 0 || platform::SameTerminal(tty_fd, STDIN_FILENO) || platform::SameTerminal(tty_fd, STDOUT_FILENO)) {
+  tty = platform::OpenControllingTerminal();
+  if (!tty.Valid() || platform::SameTerminal(tty.Get(), STDIN_FILENO) ||
+      platform::SameTerminal(tty.Get(), STDOUT_FILENO)) {
     return none;
   }
-  return {tty_fd, tty_fd, ""};
+  return {tty.Get(), tty.Get(), ""};
 }
 
 // The caller's line reaches the terminal `fd`.
@@ -94,14 +94,16 @@ Outcome RunDoor(int argc, char** argv) {
   platform::SystemClock clock;
   platform::TextScreen screen;
   const std::string tail = doorio::CommandTailFromArgs(argc, argv);
-  int tty_fd = -1;
-  const platform::TerminalOptions sysop_terminal = SysopTerminal(tail, tty_fd);
+  platform::UniqueFd tty;
+  const platform::TerminalOptions sysop_terminal = SysopTerminal(tail, tty);
+  const int tty_fd = tty.Get();
   platform::TerminalRenderer terminal(screen, sysop_terminal);
   platform::LocalKeyboard keyboard(terminal);
   bool on_terminal = terminal.Active();
   platform::TerminalRenderer* renderer = on_terminal ? &terminal : nullptr;
   platform::LocalKeyboard* local_keys = on_terminal ? &keyboard : nullptr;
-  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  platform::UniqueFd null_device = platform::OpenNullDevice();
+  const int null_fd = null_device.Get();
   door::ScreenConsole console(screen, renderer, local_keys, clock, &signals);
   std::string failure;
   std::string notes;
@@ -183,8 +185,8 @@ Outcome RunDoor(int argc, char** argv) {
   } catch (const platform::Failure& f) {
     failure = f.what();
   }
-  if (tty_fd >= 0) ::close(tty_fd);
-  if (null_fd >= 0) ::close(null_fd);
+  tty.Reset();
+  null_device.Reset();
   outcome.report = console.Messages() + notes;
   if (!failure.empty()) {
     outcome.report += "natterport: " + failure + "\n";

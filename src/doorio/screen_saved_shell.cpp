@@ -1,14 +1,12 @@
 #include "doorio/screen_saved_shell.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "doorio/port_driver.h"
 #include "platform/failure.h"
+#include "platform/fd_io.h"
 
 namespace gabblebox::doorio {
 
@@ -16,9 +14,7 @@ LineClosedForShell::LineClosedForShell(platform::SerialLine& line, const platfor
                                        platform::Seconds drain_limit)
     : line_(line), clock_(clock), drain_limit_(drain_limit) {}
 
-LineClosedForShell::~LineClosedForShell() {
-  if (command_fd_ >= 0) ::close(command_fd_);
-}
+LineClosedForShell::~LineClosedForShell() = default;
 
 int LineClosedForShell::SetAside() {
   if (!line_.IsOpen()) return -1;
@@ -35,22 +31,18 @@ int LineClosedForShell::SetAside() {
   const std::string path = line_.Path();
   line_.Close();
   // Opened without waiting for carrier, then made blocking as programs expect.
-  command_fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (command_fd_ < 0 ||
-      ::fcntl(command_fd_, F_SETFL, ::fcntl(command_fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
+  command_fd_ = platform::OpenLineForProgram(path);
+  if (!command_fd_.Valid()) {
     const std::string reason = path + ": " + std::strerror(errno);
-    if (command_fd_ >= 0) ::close(command_fd_);
-    command_fd_ = -1;
     line_.Reopen();
     throw platform::Failure("cannot open the caller's line for the shell: " + reason);
   }
-  return command_fd_;
+  return command_fd_.Get();
 }
 
 void LineClosedForShell::TakeBack() {
-  if (command_fd_ < 0) return;
-  ::close(command_fd_);
-  command_fd_ = -1;
+  if (!command_fd_.Valid()) return;
+  command_fd_.Reset();
   const int code = line_.Reopen();
   if (code != platform::kSerialOk) throw platform::Failure(OpenErrorText(code));
 }

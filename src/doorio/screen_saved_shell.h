@@ -13,6 +13,7 @@
 #include "platform/shell_process.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
+#include "platform/unique_fd.h"
 
 namespace gabblebox::doorio {
 
@@ -50,7 +51,7 @@ class LineClosedForShell final : public ShellLineSteps {
   platform::SerialLine& line_;
   const platform::Clock& clock_;
   platform::Seconds drain_limit_;
-  int command_fd_ = -1;
+  platform::UniqueFd command_fd_;
 };
 
 // The sysop's shell: the line is held, so the driver leaves the device alone,

@@ -12,6 +12,7 @@
 
 #include "doorio/screen_saved_shell.h"
 #include "platform/stream_line.h"
+#include "platform/unix_socket.h"
 
 namespace gabblebox::doorio {
 
@@ -32,8 +33,8 @@ class StreamShellRelay final : public ShellLineSteps {
   void Stop();
 
   platform::StreamLine& line_;
-  int program_end_ = -1;  // the program's end of the pair, until it has been started
-  int relay_end_ = -1;
+  platform::Socket program_end_;  // the program's end of the pair, until it has been started
+  platform::Socket relay_end_;
   std::thread thread_;
   std::atomic<bool> gone_{false};
 };

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -49,6 +50,28 @@ std::optional<std::string> EntryInAnyCase(const std::string& directory, const st
 }
 
 }  // namespace
+
+void MakePrivateDirectory(const std::string& directory, uid_t uid) {
+  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) throw Failure(ErrnoText("cannot make", directory));
+  struct stat st {};
+  if (::lstat(directory.c_str(), &st) != 0) throw Failure(ErrnoText("cannot look at", directory));
+  if (!S_ISDIR(st.st_mode)) throw Failure(directory + " is not a directory");
+  if (st.st_uid != uid) throw Failure(directory + " belongs to another user");
+  if ((st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    throw Failure(directory + " is open to other users (mode " + mode + ")");
+  }
+}
+
+std::vector<std::string> DirectoryNames(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
 
 bool PathExists(const std::string& path) {
   struct stat st {};

@@ -1,15 +1,28 @@
 #pragma once
 // Files as the door and the engine need them.
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gabblebox::platform {
 
 // Anything that exists at the path counts, a directory included (a stat()
 // test, not an open).
 bool PathExists(const std::string& path);
+
+// Makes `directory` (mode 0700) unless it is there, and makes sure it is a
+// directory (not a link to one) that `uid` owns and nobody else may enter:
+// Failure saying what is wrong otherwise ("/run/x belongs to another user",
+// "/run/x is open to other users (mode 0755)").
+void MakePrivateDirectory(const std::string& directory, uid_t uid);
+
+// The names of the entries in `directory`, in the order the system lists
+// them; none when it cannot be read.
+std::vector<std::string> DirectoryNames(const std::string& directory);
 
 // The whole file, or nothing when it cannot be opened or read; errno then
 // says why.

@@ -17,9 +17,7 @@ int TimeoutMs(const Clock& clock, MonoTime deadline) {
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-}  // namespace
-
-PollEnd PollWait(const Clock& clock, std::span<PollFd> fds, MonoTime deadline) {
+std::vector<pollfd> Polled(std::span<PollFd> fds) {
   std::vector<pollfd> polled(fds.size());
   for (std::size_t i = 0; i < fds.size(); ++i) {
     PollFd& f = fds[i];
@@ -30,6 +28,22 @@ PollEnd PollWait(const Clock& clock, std::span<PollFd> fds, MonoTime deadline) {
     // A negative fd is skipped by poll() itself.
     polled[i] = {f.fd, events, 0};
   }
+  return polled;
+}
+
+void TakeResults(const std::vector<pollfd>& polled, std::span<PollFd> fds) {
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    const short r = polled[i].revents;
+    fds[i].readable = (r & POLLIN) != 0;
+    fds[i].writable = (r & POLLOUT) != 0;
+    fds[i].hung_up = (r & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+}
+
+}  // namespace
+
+PollEnd PollWait(const Clock& clock, std::span<PollFd> fds, MonoTime deadline) {
+  std::vector<pollfd> polled = Polled(fds);
   for (;;) {
     const int n = poll(polled.data(), polled.size(), TimeoutMs(clock, deadline));
     if (n < 0) {
@@ -37,13 +51,19 @@ PollEnd PollWait(const Clock& clock, std::span<PollFd> fds, MonoTime deadline) {
       return PollEnd::kDeadline;     // only EFAULT/EINVAL/ENOMEM: nothing to wait for
     }
     if (n == 0) return PollEnd::kDeadline;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      const short r = polled[i].revents;
-      fds[i].readable = (r & POLLIN) != 0;
-      fds[i].writable = (r & POLLOUT) != 0;
-      fds[i].hung_up = (r & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-    }
+    TakeResults(polled, fds);
     return PollEnd::kReady;
+  }
+}
+
+bool PollUntilReady(std::span<PollFd> fds) {
+  std::vector<pollfd> polled = Polled(fds);
+  for (;;) {
+    const int n = poll(polled.data(), polled.size(), -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    TakeResults(polled, fds);
+    return true;
   }
 }
 

@@ -31,4 +31,9 @@ enum class PollEnd { kReady, kDeadline };
 // wait. With a deadline already past the fds are still checked once.
 PollEnd PollWait(const Clock& clock, std::span<PollFd> fds, MonoTime deadline);
 
+// Sleeps until one of the fds is ready, however long that takes: for a
+// thread that has nothing else to wait for (the shell's relay). Interrupted
+// sleeps are resumed; false only when poll() itself fails.
+bool PollUntilReady(std::span<PollFd> fds);
+
 }  // namespace gabblebox::platform

@@ -1,5 +1,6 @@
 #include "platform/terminal_device.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -26,5 +27,13 @@ bool SameTerminal(int a, int b) {
   const auto first = TerminalDevice(a);
   return first && first == TerminalDevice(b);
 }
+
+std::optional<dev_t> DeviceAtPath(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return std::nullopt;
+  return st.st_rdev;
+}
+
+UniqueFd OpenControllingTerminal() { return UniqueFd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)); }
 
 }  // namespace gabblebox::platform

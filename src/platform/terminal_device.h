@@ -8,6 +8,9 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
+
+#include "platform/unique_fd.h"
 
 namespace gabblebox::platform {
 
@@ -17,5 +20,14 @@ std::optional<dev_t> TerminalDevice(int fd);
 
 // `a` and `b` are descriptors of one terminal.
 bool SameTerminal(int a, int b);
+
+// The device number of the character device (a serial port, a pty) at
+// `path`, from its file alone: the device is never opened, since closing it
+// could hang up a modem. Nothing when `path` is no character device.
+std::optional<dev_t> DeviceAtPath(const std::string& path);
+
+// The process's controlling terminal (/dev/tty), opened for reading and
+// writing and close-on-exec; invalid when the process has none.
+UniqueFd OpenControllingTerminal();
 
 }  // namespace gabblebox::platform

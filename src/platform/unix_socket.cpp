@@ -28,7 +28,57 @@ std::string Reason(const std::string& what, const std::string& path, int error) 
 
 }  // namespace
 
-UniqueFd ConnectToUnixSocket(const std::string& path, int* error) {
+Transfer Socket::SendSome(std::string_view bytes) {
+  for (;;) {
+    const ssize_t n = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) return {Transfer::End::kMoved, static_cast<std::size_t>(n)};
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {Transfer::End::kWouldBlock, 0};
+    return {Transfer::End::kClosed, 0};
+  }
+}
+
+Transfer Socket::ReceiveSome(std::span<char> buffer) {
+  for (;;) {
+    const ssize_t n = ::recv(fd_.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (n > 0) return {Transfer::End::kMoved, static_cast<std::size_t>(n)};
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {Transfer::End::kWouldBlock, 0};
+    return {Transfer::End::kClosed, 0};
+  }
+}
+
+bool Socket::SendAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void Socket::ShutdownWrite() { ::shutdown(fd_.Get(), SHUT_WR); }
+
+long Socket::PeerUid() const {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (::getsockopt(fd_.Get(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return -1;
+  return static_cast<long>(credentials.uid);
+}
+
+bool IsSocket(int fd) {
+  struct stat st {};
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+std::pair<Socket, Socket> SocketPair() {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return {};
+  return {Socket(UniqueFd(pair[0])), Socket(UniqueFd(pair[1]))};
+}
+
+Socket ConnectToUnixSocket(const std::string& path, int* error) {
   sockaddr_un address;
   if (!Address(path, address)) {
     if (error != nullptr) *error = ENAMETOOLONG;
@@ -47,7 +97,7 @@ UniqueFd ConnectToUnixSocket(const std::string& path, int* error) {
     if (error != nullptr) *error = errno;
     return {};
   }
-  return fd;
+  return Socket(std::move(fd));
 }
 
 ListeningSocket::ListeningSocket(std::string path) : path_(std::move(path)) {
@@ -91,15 +141,8 @@ ListeningSocket::~ListeningSocket() {
   if (::lstat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) ::unlink(path_.c_str());
 }
 
-UniqueFd AcceptConnection(int listening_fd) {
-  return UniqueFd(::accept4(listening_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-}
-
-long PeerUid(int fd) {
-  ucred credentials{};
-  socklen_t size = sizeof credentials;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return -1;
-  return static_cast<long>(credentials.uid);
+Socket AcceptConnection(int listening_fd) {
+  return Socket(UniqueFd(::accept4(listening_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)));
 }
 
 }  // namespace gabblebox::platform

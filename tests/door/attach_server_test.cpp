@@ -39,12 +39,12 @@ mode_t ModeOf(const std::string& path) {
 // the same thread, so whatever it sent is there).
 struct Client {
   explicit Client(const std::string& path) : fd(platform::ConnectToUnixSocket(path)) {}
-  void Sends(std::string_view bytes) { ASSERT_EQ(::send(fd.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+  void Sends(std::string_view bytes) { ASSERT_EQ(::send(fd.Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
   void Says(AttachType type, std::string_view payload = {}) { Sends(kVersion + EncodeFrame(type, payload)); }
   // Every frame that has arrived.
   std::vector<AttachFrame> Frames() {
     char buffer[65536];
-    for (ssize_t n; (n = ::recv(fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
+    for (ssize_t n; (n = ::recv(fd.Fd(), buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
       reader.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
     std::vector<AttachFrame> frames;
@@ -54,9 +54,9 @@ struct Client {
   // The door has closed this connection.
   bool Closed() {
     char byte;
-    return ::recv(fd.Get(), &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+    return ::recv(fd.Fd(), &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
   }
-  platform::UniqueFd fd;
+  platform::Socket fd;
   FrameReader reader{AttachSide::kDoor};
 };
 
@@ -132,10 +132,10 @@ TEST_F(AttachServerTest, ASocketFileThatIsNoLongerItsOwnIsLeftAlone) {
 
 TEST_F(AttachServerTest, ADoorTooBusyToTakeConnectionsHoldsNobodyUp) {
   Listen();  // and never serviced, as in a shell
-  std::vector<platform::UniqueFd> queued;
+  std::vector<platform::Socket> queued;
   int error = 0;
   for (int i = 0; i < 64; ++i) {
-    platform::UniqueFd fd = platform::ConnectToUnixSocket(path, &error);
+    platform::Socket fd = platform::ConnectToUnixSocket(path, &error);
     if (!fd.Valid()) break;
     queued.push_back(std::move(fd));
   }
