@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/engine_flavour.h"
 #include "engine/upper_window.h"
 
 namespace gabblebox::chat {
@@ -18,6 +19,10 @@ struct DottedLineShape {
 };
 
 struct ChatFlavour {
+  // The conversation's own differences.
+  engine::EngineFlavour engine = engine::EngineFlavour::Door();
+  // The typing's speeds (speeds.dat) kept within the console's limits.
+  bool console_typing_limits = false;
   // A caller's row is broken when the column reaches this.
   int caller_wrap_column = 79;
   // The caller's lines in the chat log: under the caller's name, or "USER".
@@ -46,6 +51,8 @@ struct ChatFlavour {
   static ChatFlavour Door() { return {}; }
   static ChatFlavour Console() {
     ChatFlavour f;
+    f.engine = engine::EngineFlavour::Console();
+    f.console_typing_limits = true;
     f.caller_wrap_column = 80;
     f.log_caller_by_name = false;
     f.high_characters_typed = false;

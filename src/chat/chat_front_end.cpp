@@ -21,11 +21,11 @@ ChatFrontEnd::~ChatFrontEnd() = default;
 void ChatFrontEnd::Run(ChatStart start) {
   caller_log_name_ = flavour_.log_caller_by_name ? start.caller_name : "USER";
   DrawFrame(start);
-  engine::EngineState& state = start.state;
-  conversation_ =
-      std::make_unique<engine::Conversation>(state, start.base, random_, clock_, *this, std::move(start.setup));
+  engine::EngineState& state = *files_.state;
+  const engine::ResponseBase& base = *files_.base;
+  conversation_ = std::make_unique<engine::Conversation>(state, base, random_, clock_, *this, files_.setup);
 
-  const std::string opening = engine::ChooseOpeningLine(start.base, state, random_, start.opening);
+  const std::string opening = engine::ChooseOpeningLine(base, state, random_, start.opening);
   state.reply = opening;
   conversation_->TypeReply(opening);
 

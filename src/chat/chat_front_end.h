@@ -3,12 +3,15 @@
 // screen's frame, the opening line and the chat loop; the caller's window
 // (rows 15 to 20) and its editing, with the row broken at its last blank and
 // the window scrolled when it is full, each finished line going to the chat
-// log and to the engine. To the engine it is the chat surface it types into.
+// log and to the engine. It holds what the chat reads at start-up (the
+// typing's set-up, the chat log, the response base and the engine's state),
+// and to the engine it is the chat surface it types into.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "chat/chat_files.h"
 #include "chat/chat_flavour.h"
 #include "chat/chat_port.h"
 #include "engine/caller_window.h"
@@ -17,14 +20,10 @@
 
 namespace gabblebox::chat {
 
-// What a chat begins with: the engine's state and its response base (the
-// program's, kept for the session), the typing's set-up, and the names on
-// the banners.
+// What a chat begins with besides the files: why the caller came, and the
+// names on the banners.
 struct ChatStart {
-  engine::EngineState& state;
-  const engine::ResponseBase& base;
-  engine::ConversationSetup setup;
-  engine::OpeningCause opening;  // why the caller came (feedback, emergency, a page's reason)
+  engine::OpeningCause opening;  // feedback, an emergency, a page's reason
   std::string sysop_name;
   std::string board_name;
   std::string caller_name;
@@ -35,7 +34,10 @@ class ChatFrontEnd final : public engine::ChatSurface {
   ChatFrontEnd(ChatPort& port, const platform::Clock& clock, platform::Random& random, ChatFlavour flavour);
   ~ChatFrontEnd() override;
 
-  // The chat screen: the frame, the opening line, then the caller's keys and
+  // Start-up's part for the chat (ChatFiles::Open); false when talk.dat is
+  // empty.
+  bool OpenFiles(const ChatFileSettings& settings) { return files_.Open(settings, flavour_, clock_); }
+  // The chat screen, after OpenFiles: the frame, the opening line, then the caller's keys and
   // the engine's replies and idle prompts until the session ends (by an
   // exception: engine::SessionEnd, or the program's own).
   [[noreturn]] void Run(ChatStart start);
@@ -53,6 +55,7 @@ class ChatFrontEnd final : public engine::ChatSurface {
   // The last three rows to the top of the window, the rest blank.
   void ScrollCallerWindow();
 
+  ChatFiles& files() { return files_; }
   engine::CallerWindow& caller_window() { return window_; }
   // The engine at work; null before Run.
   engine::Conversation* conversation() { return conversation_.get(); }
@@ -81,6 +84,7 @@ class ChatFrontEnd final : public engine::ChatSurface {
   const platform::Clock& clock_;
   platform::Random& random_;
   ChatFlavour flavour_;
+  ChatFiles files_;
   engine::CallerWindow window_;
   std::string caller_log_name_;
   std::unique_ptr<engine::Conversation> conversation_;

@@ -6,10 +6,7 @@
 namespace gabblebox::console {
 
 void ConsoleProgram::ChatScreen() {
-  chat->Run({*engine_state,
-             *base,
-             conversation_setup,
-             {came_by_feedback, came_by_emergency, page_reason},
+  chat->Run({{came_by_feedback, came_by_emergency, page_reason},
              settings.sysop_name,
              settings.board_name,
              settings.caller_name});

@@ -8,8 +8,6 @@
 #include <chrono>
 
 #include "console/console_chat_port.h"
-#include "engine/response_base_error.h"
-#include "engine/typing_settings.h"
 #include "platform/files.h"
 #include "platform/poll_wait.h"
 
@@ -72,33 +70,19 @@ bool ConsoleProgram::StartConsole() {
   }
   settings = ParseConsoleSettings(*names);
 
-  // The typing settings with the console's limits.
-  conversation_setup = engine::LoadTypingFiles(data_dir);
-  conversation_setup.profile = engine::MakeConsoleTypingProfile(engine::ReadTypingSettings(data_dir));
-  conversation_setup.emergency_password = settings.emergency_password;
-  conversation_setup.names =
-      engine::MakeReplyNames(settings.caller_name, settings.board_name, settings.sysop_first_name);
-  conversation_setup.flavour = engine::EngineFlavour::Console();
-
-  // The chat log, begun afresh at its limit.
-  chat_log.emplace(DataPath("chatlog.txt"), settings.chatlog_limit);
-
-  // An empty talk.dat ends the run at once.
-  const std::string dat = DataPath("talk.dat");
-  const auto bytes = platform::ReadWholeFile(dat);
-  if (!bytes) throw engine::ResponseBaseError(platform::CannotReadText(dat, errno));
-  if (bytes->empty()) {
+  // The typing's files, the chat log, the response base and the session's
+  // start in the log. An empty talk.dat ends the run at once.
+  const bool opened = chat->OpenFiles(
+      {data_dir, settings.emergency_password,
+       engine::MakeReplyNames(settings.caller_name, settings.board_name, settings.sysop_first_name),
+       settings.chatlog_limit});
+  if (!opened) {
     screen.Print("", true);
     screen.Print(" Missing TALK.DAT!", true);
     screen.Show();
-    failure_reason_ = dat + " is empty";
+    failure_reason_ = DataPath("talk.dat") + " is empty";
     return false;
   }
-  // The response base (its index rebuilt when stale), the session's start
-  // in the chat log, the engine's state.
-  base = engine::ResponseBase::Open(data_dir);
-  AppendLog({"", engine::SessionStartLine(clock.Now()), ""});
-  engine_state.emplace(*base);
   // The cursor shown for the menu.
   screen.Cursor(9, 10);
   return true;
@@ -140,7 +124,7 @@ void ConsoleProgram::AwaitKey(platform::MonoTime deadline) {
 std::string ConsoleProgram::Key() { return screen.Key(); }
 
 void ConsoleProgram::AppendLog(std::initializer_list<std::string_view> lines) {
-  if (chat_log) chat_log->Append(lines);
+  chat->files().AppendLog(lines);
 }
 
 }  // namespace gabblebox::console

@@ -2,8 +2,8 @@
 // The console program talk: the door program's menu, arrival and
 // conversation on the local screen and keyboard only, with the details from
 // names.dat. One object holds the run's state (the settings, the session,
-// the chat log, the response base and the engine) over the console
-// operations. Run() starts up, shows the menu and the chat screen, and ends
+// and the chat screen with the chat log, the response base and the engine)
+// over the console operations. Run() starts up, shows the menu and the chat screen, and ends
 // every run in one place (EndConsoleRun): a failure, the caller's quit or
 // goodbye, a wrong password and a signal all arrive there as exceptions.
 
@@ -15,10 +15,6 @@
 
 #include "chat/chat_front_end.h"
 #include "console/console_settings.h"
-#include "engine/chat_log.h"
-#include "engine/conversation.h"
-#include "engine/engine_state.h"
-#include "engine/response_base.h"
 #include "platform/clock.h"
 #include "platform/control_flow.h"
 #include "platform/console_screen.h"
@@ -87,7 +83,7 @@ class ConsoleProgram {
   std::string Key();
   void AppendLog(std::initializer_list<std::string_view> lines);
   // The file `name` in the data directory, found in any case.
-  std::string DataPath(const std::string& name) const { return platform::FileInAnyCase(data_dir + "/" + name); }
+  std::string DataPath(const std::string& name) const { return chat::ChatFiles::PathIn(data_dir, name); }
 
   platform::ConsoleScreen& screen;
   const platform::Clock& clock;
@@ -102,10 +98,6 @@ class ConsoleProgram {
   long shimmer_offset = 4;
   std::unique_ptr<ConsoleChatPort> chat_port;
   std::unique_ptr<chat::ChatFrontEnd> chat;  // the chat screen, with the caller's window
-  std::optional<engine::ChatLog> chat_log;
-  std::unique_ptr<engine::ResponseBase> base;
-  std::optional<engine::EngineState> engine_state;
-  engine::ConversationSetup conversation_setup;
 
  private:
   // Returns false when the run ends at once (names.dat or talk.dat empty).

@@ -27,10 +27,7 @@ using platform::keys::kF8;
 
 void DoorProgram::ChatScreen() {
   SetActivity(Activity::kChatEngine);
-  chat->Run({*engine_state,
-             *base,
-             conversation_setup,
-             {session.came_by_feedback, session.came_by_emergency, session.page_reason},
+  chat->Run({{session.came_by_feedback, session.came_by_emergency, session.page_reason},
              door.config.sysop_full_name,
              door.config.board_name,
              session.caller_name});
@@ -125,7 +122,7 @@ bool DoorProgram::SysopHasGone() const {
 }
 
 void DoorProgram::SysopTyping(const std::string& key) {
-  engine::UpperWindow& upper = engine_state->upper;
+  engine::UpperWindow& upper = chat->files().state->upper;
   if (key.empty() || !IsTextKey(key) || key.size() != 1) return;
   if (key[0] == kEnter) {
     chat->conversation()->EndRow();

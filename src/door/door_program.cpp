@@ -3,16 +3,12 @@
 
 #include "door/door_program.h"
 
-#include <cerrno>
-
 #include "door/door_chat_port.h"
 #include "doorio/door_exit.h"
 #include "doorio/door_keys.h"
 #include "doorio/door_output.h"
 #include "doorio/door_utility.h"
 #include "doorio/pc_colours.h"
-#include "engine/response_base_error.h"
-#include "engine/typing_settings.h"
 #include "platform/files.h"
 
 namespace gabblebox::door {
@@ -54,7 +50,7 @@ void DoorProgram::SetActivity(Activity now) {
 }
 
 std::string DoorProgram::DataPath(const std::string& name) const {
-  return platform::FileInAnyCase(place.directory + "/" + name);
+  return chat::ChatFiles::PathIn(place.directory, name);
 }
 
 void DoorProgram::Run() {
@@ -96,36 +92,22 @@ void DoorProgram::StartUp() {
   door.caller.full_name = session.caller_name;
   settings = ReadChatSettings(config_file);
 
-  // The typing settings (and the neighbouring keys the typos take).
-  conversation_setup = engine::LoadTypingFiles(place.directory);
-  conversation_setup.emergency_password = settings.emergency_password;
-  conversation_setup.names =
-      engine::MakeReplyNames(door.caller.first_name, door.config.board_name, door.config.sysop_first_name);
-  conversation_setup.flavour = engine::EngineFlavour::Door();
-
-  // The chat log, begun afresh at its limit.
-  chat_log.emplace(DataPath("chatlog.txt"), settings.chatlog_limit);
-
-  // An empty talk.dat stops the program at once.
-  const std::string dat = DataPath("talk.dat");
-  const auto bytes = platform::ReadWholeFile(dat);
-  if (!bytes) throw engine::ResponseBaseError(platform::CannotReadText(dat, errno));
-  if (bytes->empty()) {
+  // The typing's files, the chat log, the response base and the session's
+  // start in the log. An empty talk.dat stops the program at once.
+  const bool opened = chat->OpenFiles({place.directory, settings.emergency_password,
+                                       engine::MakeReplyNames(door.caller.first_name, door.config.board_name,
+                                                              door.config.sysop_first_name),
+                                       settings.chatlog_limit});
+  if (!opened) {
     Print(" Missing TALK.DAT!", 1);
     door.AboutToWait();
-    failure_reason_ = dat + " is empty";
+    failure_reason_ = DataPath("talk.dat") + " is empty";
     throw doorio::DoorExit(1, failure_reason_);
   }
-  // The response base: its index (rebuilt when stale), the counts and tables.
-  base = engine::ResponseBase::Open(place.directory);
-  engine_state.emplace(*base);
-
-  // The session's start in the chat log.
-  AppendLog({"", engine::SessionStartLine(door.clock.Now()), ""});
 }
 
 void DoorProgram::LogTermination(std::string_view reason) {
-  if (!chat_log || termination_logged_) return;
+  if (!chat->files().log || termination_logged_) return;
   termination_logged_ = true;
   AppendLog({engine::TerminationLine(session.caller_name, door.clock.Now(), reason)});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The door program: one object holding the session's state (the settings,
-// the chat session, the chat log, the response base and the engine) over the
-// library's Door, with the screens as its operations. Run() brings the
+// the chat session, and the chat screen with the chat log, the response base
+// and the engine) over the library's Door, with the screens as its operations. Run() brings the
 // session up, shows the caller menu and the chat screen, and ends every
 // session in one place (EndSessionSteps): a failure, and the session ended
 // on purpose (the caller's quit, the sysop's F8 or ESC, the engine's end of
@@ -26,10 +26,6 @@
 #include "doorio/door_context.h"
 #include "doorio/door_shell.h"
 #include "engine/caller_window.h"
-#include "engine/chat_log.h"
-#include "engine/conversation.h"
-#include "engine/engine_state.h"
-#include "engine/response_base.h"
 #include "engine/session_end.h"
 #include "platform/random.h"
 
@@ -176,10 +172,6 @@ class DoorProgram {
   MenuState menu;
   std::unique_ptr<DoorChatPort> chat_port;
   std::unique_ptr<chat::ChatFrontEnd> chat;  // the chat screen, with the caller's window
-  std::optional<engine::ChatLog> chat_log;
-  std::unique_ptr<engine::ResponseBase> base;
-  std::optional<engine::EngineState> engine_state;
-  engine::ConversationSetup conversation_setup;
   std::string page_command;  // NATTERPORT_PAGE_COMMAND, or empty
   SessionActivity activity;
   // The sysop's keys when a terminal may attach to the node; nullptr when

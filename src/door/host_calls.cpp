@@ -185,7 +185,7 @@ void DoorProgram::DiscardCallerInput() {
 }
 
 void DoorProgram::AppendLog(std::initializer_list<std::string_view> lines) {
-  if (chat_log) chat_log->Append(lines);
+  chat->files().AppendLog(lines);
 }
 
 }  // namespace gabblebox::door

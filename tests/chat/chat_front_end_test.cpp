@@ -50,19 +50,22 @@ class RecordingPort final : public ChatPort {
 };
 
 struct Screen {
-  explicit Screen(ChatFlavour flavour) : front_end(port, clock, random, flavour) {}
+  explicit Screen(ChatFlavour flavour) : front_end(port, clock, random, flavour) {
+    ChatFiles& files = front_end.files();
+    files.base = engine::testing::ParseBase(engine::testing::MakeBase());
+    files.state.emplace(*files.base);
+  }
+  engine::EngineState& state() { return *front_end.files().state; }
   // Runs the chat until the keys are used up, with the caller idle-prompted
   // twice already.
   void Run(std::deque<std::string> keys) {
     port.keys = std::move(keys);
-    state.idle_prompts = 2;
-    EXPECT_THROW(front_end.Run({state, *base, {}, {}, "Sam", "Acme Board", "Mary"}), OutOfKeys);
+    state().idle_prompts = 2;
+    EXPECT_THROW(front_end.Run({{}, "Sam", "Acme Board", "Mary"}), OutOfKeys);
   }
 
   platform::FakeClock clock;
   platform::Random random{1};
-  std::unique_ptr<engine::ResponseBase> base = engine::testing::ParseBase(engine::testing::MakeBase());
-  engine::EngineState state{*base};
   RecordingPort port{clock};
   ChatFrontEnd front_end;
 };
@@ -87,7 +90,7 @@ TEST(ChatFrontEnd, EachProgramTypesLogsAndCountsTheCallersKeysItsOwnWay) {
 
     Screen stray(c.flavour);
     stray.Run({platform::ExtendedKey(platform::scan::kF1)});
-    EXPECT_EQ(stray.state.idle_prompts, c.idle_prompts_after_f1);
+    EXPECT_EQ(stray.state().idle_prompts, c.idle_prompts_after_f1);
     EXPECT_EQ(stray.front_end.caller_window().column, 1);
   }
 }

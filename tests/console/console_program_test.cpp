@@ -169,7 +169,7 @@ TEST(ConsoleMenu, ABlankShowsOnlyTheFirstItemAndQuitEndsNormally) {
 TEST(ConsoleStartUp, RepliesGetTheNamesOfNamesDat) {
   ConsoleFixture f;
   f.RunUntilOutOfKeys();  // at the menu, after start-up
-  const engine::ReplyNames& names = f.program->conversation_setup.names;
+  const engine::ReplyNames& names = f.program->chat->files().setup.names;
   EXPECT_EQ(names.caller, "Ann");
   EXPECT_EQ(names.board, "The Night Owl");
   EXPECT_EQ(names.sysop, "Sam");

@@ -563,7 +563,7 @@ TEST(DoorChat, RepliesGetTheCallersBoardsAndSysopsNames) {
   f.door.config.sysop_first_name = "PAT";
   f.SysopPresses(10, "\x1b");
   EXPECT_EQ(f.Run(), "closed");
-  const engine::ReplyNames& names = f.program->conversation_setup.names;
+  const engine::ReplyNames& names = f.program->chat->files().setup.names;
   EXPECT_EQ(names.caller, "John");
   EXPECT_EQ(names.board, "The Night Owl");
   EXPECT_EQ(names.sysop, "Pat");
@@ -580,7 +580,7 @@ TEST(DoorChat, TheSysopsBackspaceErasesInTheUpperWindow) {
   f.SysopPresses(24, "\r");
   f.StopAt(25);
   EXPECT_EQ(f.Run(), "stopped");
-  const int row = f.program->engine_state->upper.row - 1;
+  const int row = f.program->chat->files().state->upper.row - 1;
   EXPECT_EQ(f.RowTrimmed(row), "q");
   EXPECT_EQ(f.RowTrimmed(15), "vw");
   const auto entries = f.LogEntries();
@@ -598,7 +598,7 @@ TEST(DoorChat, F10WhileTheEngineTypesEndsItsRowThere) {
   for (const char* key : {"h", "i", "\r"}) f.SysopPresses(15, key);
   f.StopAt(16);
   EXPECT_EQ(f.Run(), "stopped");
-  const std::string reply = f.program->engine_state->reply;  // the opening line, interrupted
+  const std::string reply = f.program->chat->files().state->reply;  // the opening line, interrupted
   const auto entries = f.LogEntries();
   const auto entered = std::find_if(entries.begin(), entries.end(),
                                     [](const std::string& e) { return e.rfind("**** Sysop entered", 0) == 0; });
@@ -659,7 +659,7 @@ TEST(DoorChat, ScrollingWindowsLeaveTheRowsAroundThemAsDrawn) {
   EXPECT_EQ(after.Run(), "stopped");
   // Both windows have scrolled: seven rows ended in each.
   ASSERT_EQ(after.program->chat->caller_window().row, 19);
-  ASSERT_EQ(after.program->engine_state->upper.row, 10);
+  ASSERT_EQ(after.program->chat->files().state->upper.row, 10);
   for (const int row : {4, 11, 12, 13, 14, 21, 22}) {
     SCOPED_TRACE(row);
     EXPECT_EQ(after.Row(row), before.Row(row));
@@ -698,7 +698,7 @@ TEST(DoorChat, ATimeWarningKeepsOffTheWindows) {
   EXPECT_EQ(f.RowTrimmed(21), "You have 1 minute remaining.");
   EXPECT_NE(f.Sent().find("\x1b[21;1f"), std::string::npos);  // on the caller's screen there too
   // The windows hold what was typed in them and nothing else, in their colours.
-  engine::UpperWindow& upper = f.program->engine_state->upper;
+  engine::UpperWindow& upper = f.program->chat->files().state->upper;
   for (int row = engine::UpperWindow::kFirstRow; row <= engine::UpperWindow::kLastRow; ++row) {
     SCOPED_TRACE(row);
     const std::string text = row < upper.row    ? std::string(engine::LoggedRow(upper.RowText(row)))
@@ -724,11 +724,11 @@ TEST(DoorChat, TheSysopsRowsBreakAtTheirLastBlankAndStayHis) {
   for (const char c : words + " round") f.SysopPresses(15, std::string(1, c));
   f.StopAt(16);
   EXPECT_EQ(f.Run(), "stopped");
-  const int row = f.program->engine_state->upper.row;
+  const int row = f.program->chat->files().state->upper.row;
   EXPECT_EQ(f.RowTrimmed(row - 1), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
   EXPECT_EQ(f.RowTrimmed(row), "when it goes round");
   EXPECT_EQ(f.LogEntries().back(), "SYSOP: Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
-  EXPECT_EQ(f.program->engine_state->upper.voice, engine::UpperWindow::Voice::kSysop);  // the word went on as his
+  EXPECT_EQ(f.program->chat->files().state->upper.voice, engine::UpperWindow::Voice::kSysop);  // the word went on as his
 }
 
 TEST(DoorChat, ASilentCallerIsPromptedAndTheChatEnds) {

@@ -1,0 +1,44 @@
+#include "chat/chat_files.h"
+
+#include <cerrno>
+
+#include "engine/response_base_error.h"
+#include "engine/typing_settings.h"
+#include "platform/files.h"
+
+namespace gabblebox::chat {
+
+std::string ChatFiles::PathIn(const std::string& directory, const std::string& name) {
+  return platform::FileInAnyCase(directory + "/" + name);
+}
+
+bool ChatFiles::Open(const ChatFileSettings& settings, const ChatFlavour& flavour, const platform::Clock& clock) {
+  const std::string& dir = settings.directory;
+  // The typing settings (and the neighbouring keys the typos take).
+  setup = engine::LoadTypingFiles(dir);
+  if (flavour.console_typing_limits) {
+    setup.profile = engine::MakeConsoleTypingProfile(engine::ReadTypingSettings(dir));
+  }
+  setup.emergency_password = settings.emergency_password;
+  setup.names = settings.names;
+  setup.flavour = flavour.engine;
+
+  // The chat log, begun afresh at its limit.
+  log.emplace(PathIn(dir, "chatlog.txt"), settings.chatlog_limit);
+
+  // An empty talk.dat stops the program at once.
+  const std::string dat = PathIn(dir, "talk.dat");
+  const auto bytes = platform::ReadWholeFile(dat);
+  if (!bytes) throw engine::ResponseBaseError(platform::CannotReadText(dat, errno));
+  if (bytes->empty()) return false;
+
+  // The response base: its index (rebuilt when stale), the counts and tables.
+  base = engine::ResponseBase::Open(dir);
+  state.emplace(*base);
+
+  // The session's start in the chat log.
+  AppendLog({"", engine::SessionStartLine(clock.Now()), ""});
+  return true;
+}
+
+}  // namespace gabblebox::chat
