@@ -2,15 +2,12 @@
 
 #include <chrono>
 
+#include "bundled_data.h"
 #include "doorio/door_exit.h"
 #include "platform/files.h"
 
 namespace gabblebox::door::testing {
 namespace {
-
-std::string Bundled(const std::string& name) {
-  return platform::ReadWholeFile(std::string(GABBLEBOX_SOURCE_DIR) + "/data/" + name).value_or("");
-}
 
 platform::MonoTime At(platform::MonoTime start, double seconds) {
   return start + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
@@ -22,8 +19,8 @@ struct StoppedForTest {};
 
 ProgramFixture::ProgramFixture(const std::string& program_lines, std::uint64_t seed)
     : config(program_lines), random(seed) {
-  dir.Write("talk.dat", Bundled("talk.dat"));
-  dir.Write("key.lst", Bundled("key.lst"));
+  dir.Write("talk.dat", gabblebox::testing::BundledFile("talk.dat"));
+  dir.Write("key.lst", gabblebox::testing::BundledFile("key.lst"));
   // About 100 words a minute, short pauses, no typos.
   dir.Write("speeds.dat", "100\r\n1\r\n1\r\n0\r\n0\r\n0\r\n");
   dir.Write("chat1.asc", "MENU ART\r\n\r\n");

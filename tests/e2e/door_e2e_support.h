@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bundled_data.h"
+#include "plain_text.h"
 
 namespace gabblebox::e2e {
 
@@ -42,10 +44,7 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-// What a caller's terminal shows of `sent`, without its ANSI sequences.
-inline std::string Plain(const std::string& sent) {
-  return std::regex_replace(sent, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
-}
+using testing::Plain;
 
 // A fresh door directory /tmp/PREFIX-XXXXXX with the bundled response base,
 // keys and screens, and a fast speeds.dat (a reply in well under a second);
@@ -53,10 +52,8 @@ inline std::string Plain(const std::string& sent) {
 inline std::string MakeDataDirectory(const std::string& prefix) {
   std::string dir_template = "/tmp/" + prefix + "-XXXXXX";
   if (::mkdtemp(dir_template.data()) == nullptr) return {};
-  for (const char* name : {"talk.dat", "key.lst", "chat1.asc", "chat2.asc"}) {
-    std::filesystem::copy_file(std::string(GABBLEBOX_SOURCE_DIR "/data/") + name, dir_template + "/" + name);
-  }
-  std::ofstream(dir_template + "/speeds.dat", std::ios::binary) << "150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n";
+  testing::CopyBundled(dir_template, {"talk.dat", "key.lst", "chat1.asc", "chat2.asc"});
+  std::ofstream(dir_template + "/speeds.dat", std::ios::binary) << testing::kFastSpeeds;
   return dir_template;
 }
 

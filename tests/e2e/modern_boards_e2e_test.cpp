@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -25,6 +24,7 @@
 namespace {
 
 using gabblebox::e2e::DoorProcess;
+using gabblebox::e2e::Plain;
 using gabblebox::e2e::ReadFile;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -70,9 +70,6 @@ class Far {
   std::string saw_;
 };
 
-std::string Plain(const std::string& sent) {
-  return std::regex_replace(sent, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
-}
 
 class ModernBoards : public ::testing::Test {
  protected:

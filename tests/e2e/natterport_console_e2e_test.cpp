@@ -28,11 +28,8 @@ class LocalSession : public ::testing::Test {
     char dir_template[] = "/tmp/natterport-local-XXXXXX";
     ASSERT_NE(::mkdtemp(dir_template), nullptr);
     dir_ = dir_template;
-    const std::string data = GABBLEBOX_SOURCE_DIR "/data/";
-    for (const char* name : {"talk.dat", "key.lst", "chat1.asc", "chat2.asc", "local.cfg"}) {
-      std::filesystem::copy_file(data + name, dir_ + "/" + name);
-    }
-    std::ofstream(dir_ + "/speeds.dat", std::ios::binary) << "150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n";
+    gabblebox::testing::CopyBundled(dir_, {"talk.dat", "key.lst", "chat1.asc", "chat2.asc", "local.cfg"});
+    std::ofstream(dir_ + "/speeds.dat", std::ios::binary) << gabblebox::testing::kFastSpeeds;
     tmux_ = "tmux -L natterport-local-" + std::to_string(::getpid()) + " -f /dev/null ";
     Shell(tmux_ + "new-session -d -x 80 -y 25 -c " + dir_ + " '" + GABBLEBOX_NATTERPORT +
           " local.cfg LOCAL; echo EXIT=$?; sleep 30'");

@@ -30,10 +30,8 @@ class Talk : public ::testing::Test {
     dir_ = dir_template;
     const std::string data = dir_ + "/data";
     std::filesystem::create_directory(data);
-    for (const char* name : {"talk.dat", "key.lst", "chat1.asc", "chat2.asc", "names.dat"}) {
-      std::filesystem::copy_file(std::string(GABBLEBOX_SOURCE_DIR "/data/") + name, data + "/" + name);
-    }
-    std::ofstream(data + "/speeds.dat", std::ios::binary) << "150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n";
+    gabblebox::testing::CopyBundled(data, {"talk.dat", "key.lst", "chat1.asc", "chat2.asc", "names.dat"});
+    std::ofstream(data + "/speeds.dat", std::ios::binary) << gabblebox::testing::kFastSpeeds;
     tmux_ = "tmux -L talk-e2e-" + std::to_string(::getpid()) + " -f /dev/null ";
     Shell(tmux_ + "new-session -d -x 80 -y 25 -c " + dir_ + " '" + GABBLEBOX_TALK +
           "; echo EXIT=$?; stty -a | grep -o -- \"-*icanon\"; sleep 30'");

@@ -15,7 +15,8 @@ using testing::Chat;
 using testing::Speeds;
 using namespace std::chrono_literals;
 
-// Long enough to be still typing 4 s after it starts (thinking ends by 3.51 s).
+// Long enough to be still typing 4 s after it starts (at the fixture's
+// speeds thinking ends by ThinkingPause(Speeds{}).most, 3.51 s).
 const std::string kLong = "I was just thinking about the old days of the board, you know";
 
 std::vector<std::string> ComputerLines(const std::vector<std::string>& log) {
@@ -134,7 +135,7 @@ TEST(Conversation, AReplyCutShortWithTheSysopInTheChatLeavesNoBusyStateBehind) {
   chat.conversation->OnCallerLine("HELLO AGAIN");
   EXPECT_EQ(chat.state.busy_count, 0);
   ASSERT_GT(chat.surface.write_times.size(), written);
-  EXPECT_GE(chat.surface.write_times[written] - asked, 2.01 - 1e-9);
+  EXPECT_GE(chat.surface.write_times[written] - asked, testing::ThinkingPause(Speeds{}).least - 1e-9);
 }
 
 TEST(Conversation, TheTenthBusyReplyEndsTheSessionExceptOnTheConsole) {
@@ -181,9 +182,10 @@ TEST(Conversation, IdlePromptsComeEveryIntervalAndTheFifthHangsUp) {
   EXPECT_EQ(ComputerLines(chat.surface.log), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
   // Each prompt's thinking starts idle_interval after the last character of the one before.
   const auto& t = chat.surface.write_times;
-  EXPECT_GE(t[0], 8 + 2.01 - 1e-9);
-  EXPECT_GE(t[2] - t[1], 8 + 2.01 - 1e-9);
-  EXPECT_LE(t[2] - t[1], 8 + 3.51 + 0.12 + 1e-9);
+  const testing::PauseRange thinking = testing::ThinkingPause(Speeds{});
+  EXPECT_GE(t[0], 8 + thinking.least - 1e-9);
+  EXPECT_GE(t[2] - t[1], 8 + thinking.least - 1e-9);
+  EXPECT_LE(t[2] - t[1], 8 + thinking.most + 0.12 + 1e-9);
   ASSERT_EQ(chat.surface.sleeps.size(), 1u);
 
   // A key after the third prompt starts the count again.

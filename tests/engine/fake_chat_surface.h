@@ -82,6 +82,25 @@ struct Speeds {
   double s1 = 60, s2 = 3, s3 = 1, s4 = 0, s5 = 0, s6 = 0;
 };
 
+// The shortest and the longest a pause can be, in seconds.
+struct PauseRange {
+  double least = 0, most = 0;
+};
+
+// A reply's thinking pause at these speeds: two thirds of S2 seconds, up to
+// half of S2 more, and the 0.01 s every pause has.
+inline PauseRange ThinkingPause(const Speeds& s) {
+  const double least = s.s2 * 2 / 3 + 0.01;
+  return {least, least + s.s2 / 2};
+}
+
+// The pause before each typed character: a quarter of 15/S1 seconds, up to
+// three quarters of that more, and the 0.01 s.
+inline PauseRange CharacterPause(const Speeds& s) {
+  const double base = 15 / s.s1 / 4;
+  return {base + 0.01, base * 1.75 + 0.01};
+}
+
 // One chat on a base made by MakeBase(sections), with the given speeds; the
 // caller is Mary on Acme Board, whose sysop is Sam, at 12:00.
 struct Chat {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bundled_data.h"
 #include "test_base.h"
 
 namespace gabblebox::engine {
@@ -126,7 +127,7 @@ TEST(Talkcheck, CheckNamesTheLineOfEachMistake) {
 // speeds.dat and key.lst beside talk.dat are read as the door reads them;
 // run in a door directory, the base is found in its data subdirectory.
 TEST(Talkcheck, CheckTakesTheTypingFilesAndFindsTheBaseOfADoorDirectory) {
-  const std::string data = std::string(GABBLEBOX_SOURCE_DIR) + "/data/";
+  const std::string data = gabblebox::testing::BundledPath() + "/";
   const struct {
     std::string speeds, keys, says;
   } cases[] = {
@@ -275,7 +276,7 @@ TEST(TalkcheckRegress, ShowsWhatAnEditChangedAndUpdateAcceptsIt) {
 
 TEST(Talkcheck, TypingReportsSpeedAndTypoRates) {
   Fixture dir("basic");
-  const std::string data = std::string(GABBLEBOX_SOURCE_DIR) + "/data/";
+  const std::string data = gabblebox::testing::BundledPath() + "/";
   std::filesystem::copy_file(data + "speeds.dat", dir.path() + "/speeds.dat");
   std::filesystem::copy_file(data + "key.lst", dir.path() + "/key.lst");
   const ToolRun run = Talkcheck("typing --dir " + dir.path() + " --seed 2 --replies 200");
@@ -317,7 +318,7 @@ namespace {
 
 // The bundled data set, copied so talk.loc is written outside the sources.
 struct Bundled : testing::TempDir {
-  Bundled() { std::filesystem::copy(std::string(GABBLEBOX_SOURCE_DIR) + "/data", path()); }
+  Bundled() { std::filesystem::copy(gabblebox::testing::BundledPath(), path()); }
 };
 
 const std::string kCorpus = std::string(GABBLEBOX_SOURCE_DIR) + "/tests/engine/fixtures/caller_corpus.txt";
@@ -376,7 +377,7 @@ TEST(BundledBase, TheWholeCorpusAsOneChatRunsToItsEndWithFewRepeats) {
     EXPECT_EQ(run.out.find("\nend: "), std::string::npos) << run.out;
     // Every reply, and whether it repeats one of the 24 before it or is a
     // stand-in the engine typed because it noticed it was repeating itself.
-    const std::string comp_section = std::string(GABBLEBOX_SOURCE_DIR) + "/data/talk.dat";
+    const std::string comp_section = gabblebox::testing::BundledPath("talk.dat");
     std::ifstream dat(comp_section, std::ios::binary);
     std::stringstream dat_text;
     dat_text << dat.rdbuf();

@@ -15,15 +15,17 @@ using namespace std::chrono_literals;
 
 TEST(TypeReply, ThinkingAndCharacterPausesLastTheirTimes) {
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-    Chat chat({}, Speeds{}, EngineFlavour::Door(), seed);
+    const Speeds speeds;
+    const testing::PauseRange thinking = testing::ThinkingPause(speeds), character = testing::CharacterPause(speeds);
+    Chat chat({}, speeds, EngineFlavour::Door(), seed);
     chat.Type("abcdef");
     const auto& t = chat.surface.write_times;
     ASSERT_EQ(t.size(), 6u);
-    EXPECT_GE(t[0], 2.01 - 1e-9);
-    EXPECT_LE(t[0], 3.51 + 1e-9);
+    EXPECT_GE(t[0], thinking.least - 1e-9);
+    EXPECT_LE(t[0], thinking.most + 1e-9);
     for (std::size_t i = 1; i < t.size(); ++i) {
-      EXPECT_GE(t[i] - t[i - 1], 0.0725 - 1e-9);
-      EXPECT_LE(t[i] - t[i - 1], 0.119375 + 1e-9);
+      EXPECT_GE(t[i] - t[i - 1], character.least - 1e-9);
+      EXPECT_LE(t[i] - t[i - 1], character.most + 1e-9);
     }
   }
 }
@@ -267,7 +269,9 @@ TEST(TypeReply, RowsBreakAtTheirLastBlank) {
       logged.push_back("COMPUTER: " + c.rows[r]);
     }
     // The log's rows are the screen's.
-    if (c.flavour.reply_logging == ReplyLogging::kRowAtEndRow) EXPECT_EQ(chat.surface.log, logged);
+    if (c.flavour.reply_logging == ReplyLogging::kRowAtEndRow) {
+      EXPECT_EQ(chat.surface.log, logged);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bundled_data.h"
 #include "engine/conversation.h"
 #include "engine/neighbour_keys.h"
 #include "engine/typing_profile.h"
@@ -109,7 +110,7 @@ TEST(NeighbourKeys, TableAndLookups) {
 }
 
 TEST(NeighbourKeys, BundledFilesLoad) {
-  const ConversationSetup setup = LoadTypingFiles(std::string(GABBLEBOX_SOURCE_DIR) + "/data");
+  const ConversationSetup setup = LoadTypingFiles(gabblebox::testing::BundledPath());
   EXPECT_GT(setup.keys.entries.size(), 26u);
   for (const NeighbourEntry& e : setup.keys.entries) {
     EXPECT_EQ(e.key.size(), 1u) << e.key;
