@@ -309,7 +309,7 @@ struct StdioDoor {
     slave_fd = slave;
     far = std::make_unique<Far>(master);
     door.Start(dir, std::move(args), [slave] {
-      ::setsid();  // no controlling terminal but the caller's: the node is headless
+      ::setsid();  // no controlling terminal at all: the node is headless (BoardPtyDoor makes the pty one)
       ::dup2(slave, 0);
       ::dup2(slave, 1);
     });
