@@ -50,103 +50,93 @@ void ConsoleProgram::DrawScreenFile(const std::string& name, int most_lines) {
   }
 }
 
-void ConsoleProgram::Menu() {
-  for (;;) {
-    next_row = 1;
-    shimmer_offset = 4;
-    screen.Clear();
-    DrawScreenFile("chat1.asc", 15);
-    screen.Locate(next_row, 1);
-    for (std::size_t i = 0; i < kLabels.size(); ++i) {
-      screen.Colour(kLightRed, std::nullopt);
-      screen.Print(std::to_string(i + 1) + ".", false);
-      screen.Colour(kRed, std::nullopt);
-      screen.Print(kLabels[i], true);
-      // A blank typed while the menu is drawn skips the other items.
-      if (i == 0 && Key() == " ") break;
-    }
+chat::NextScreen ConsoleProgram::Menu() {
+  next_row = 1;
+  shimmer_offset = 4;
+  screen.Clear();
+  DrawScreenFile("chat1.asc", 15);
+  screen.Locate(next_row, 1);
+  for (std::size_t i = 0; i < kLabels.size(); ++i) {
+    screen.Colour(kLightRed, std::nullopt);
+    screen.Print(std::to_string(i + 1) + ".", false);
+    screen.Colour(kRed, std::nullopt);
+    screen.Print(kLabels[i], true);
+    // A blank typed while the menu is drawn skips the other items.
+    if (i == 0 && Key() == " ") break;
+  }
 
-    // The key wait; the status item comes back here without a redraw.
-    bool redraw = false;
-    while (!redraw) {
-      screen.Colour(kYellow, std::nullopt);
-      std::string key = Key();
-      if (key.empty()) {
-        AwaitKey(platform::MonoTime::max());
-        continue;
+  // The key wait; the status item comes back here without a redraw.
+  for (;;) {
+    screen.Colour(kYellow, std::nullopt);
+    std::string key = Key();
+    if (key.empty()) {
+      AwaitKey(platform::MonoTime::max());
+      continue;
+    }
+    if (key[0] == kEnter) return chat::NextScreen::kMenu;
+    if (key.size() != 1 || key[0] < '1' || key[0] > '5') continue;
+    switch (key[0]) {
+      case '1':  // page
+        screen.Clear();
+        screen.Colour(kCyan, std::nullopt);
+        screen.Print("", true);
+        screen.Print("Reason: ", false);
+        screen.Colour(kBlue, std::nullopt);
+        page_reason = ReadConsoleLine(false);
+        screen.Colour(kMagenta, std::nullopt);
+        if (page_reason.empty()) return chat::NextScreen::kMenu;
+        screen.Print("", true);
+        screen.Print(" Paging sysop, please wait.", true);
+        AppendLog({"The user's reason for page was:", page_reason});
+        PageAndHold();
+        return chat::NextScreen::kChat;
+      case '2':  // status
+        screen.Colour(kGreen, std::nullopt);
+        screen.Print(" Sysop is currently...", false);
+        Pause(0.25);
+        screen.Colour(kWhite, kLightGreen);
+        screen.Print("AVAILABLE", true);
+        screen.Colour(kBlue, kBlack);
+        AppendLog({"User checked sysop availability."});
+        break;
+      case '3': {  // feedback
+        screen.Colour(kLightGreen, std::nullopt);
+        screen.Print(" Title:", false);
+        screen.Colour(kWhite, kBlack);
+        std::string title = ReadConsoleLine(false);
+        screen.Colour(std::nullopt, kBlack);
+        if (title.empty()) return chat::NextScreen::kMenu;
+        page_reason = title;
+        came_by_feedback = true;
+        AppendLog({"User attempted to give feedback, reason was:", title});
+        Arrival();
+        return chat::NextScreen::kChat;
       }
-      if (key[0] == kEnter) {
-        redraw = true;
-        continue;
-      }
-      if (key.size() != 1 || key[0] < '1' || key[0] > '5') continue;
-      switch (key[0]) {
-        case '1':  // page
-          screen.Clear();
-          screen.Colour(kCyan, std::nullopt);
-          screen.Print("", true);
-          screen.Print("Reason: ", false);
-          screen.Colour(kBlue, std::nullopt);
-          page_reason = ReadConsoleLine(false);
-          screen.Colour(kMagenta, std::nullopt);
-          if (page_reason.empty()) {
-            redraw = true;
-            break;
-          }
-          screen.Print("", true);
-          screen.Print(" Paging sysop, please wait.", true);
-          AppendLog({"The user's reason for page was:", page_reason});
+      case '4': {  // emergency page
+        screen.Colour(kLightRed, std::nullopt);
+        screen.Print("", true);
+        screen.Print("Enter emergency page password:", false);
+        screen.Colour(kWhite, kBlue);
+        const std::string attempt = ReadConsoleLine(true);
+        screen.Colour(std::nullopt, kBlack);
+        if (attempt.empty()) return chat::NextScreen::kMenu;
+        came_by_emergency = engine::UpperAscii(attempt) == engine::UpperAscii(settings.emergency_password);
+        AppendLog({"User attempted to emergency page with a password of:", std::string(attempt.size(), '*')});
+        if (came_by_emergency) {
           PageAndHold();
-        case '2':  // status
-          screen.Colour(kGreen, std::nullopt);
-          screen.Print(" Sysop is currently...", false);
-          Pause(0.25);
-          screen.Colour(kWhite, kLightGreen);
-          screen.Print("AVAILABLE", true);
-          screen.Colour(kBlue, kBlack);
-          AppendLog({"User checked sysop availability."});
-          break;
-        case '3': {  // feedback
-          screen.Colour(kLightGreen, std::nullopt);
-          screen.Print(" Title:", false);
-          screen.Colour(kWhite, kBlack);
-          std::string title = ReadConsoleLine(false);
-          screen.Colour(std::nullopt, kBlack);
-          if (title.empty()) {
-            redraw = true;
-            break;
-          }
-          page_reason = title;
-          came_by_feedback = true;
-          AppendLog({"User attempted to give feedback, reason was:", title});
-          Arrival();
+          return chat::NextScreen::kChat;
         }
-        case '4': {  // emergency page
-          screen.Colour(kLightRed, std::nullopt);
-          screen.Print("", true);
-          screen.Print("Enter emergency page password:", false);
-          screen.Colour(kWhite, kBlue);
-          const std::string attempt = ReadConsoleLine(true);
-          screen.Colour(std::nullopt, kBlack);
-          if (attempt.empty()) {
-            redraw = true;
-            break;
-          }
-          came_by_emergency = engine::UpperAscii(attempt) == engine::UpperAscii(settings.emergency_password);
-          AppendLog({"User attempted to emergency page with a password of:", std::string(attempt.size(), '*')});
-          if (came_by_emergency) PageAndHold();
-          screen.Print("", true);
-          screen.Colour(kLightGreen, std::nullopt);
-          screen.Print("WRONG!", true);
-          screen.Colour(kBlue, std::nullopt);
-          screen.Print("Returning you to BBS. Sysop has been informed.", true);
-          Pause(0.5);
-          throw engine::SessionEnd(engine::EndCause::kQuit);
-        }
-        case '5':  // quit
-          AppendLog({"User quit Gabblebox before paging or feedback."});
-          throw engine::SessionEnd(engine::EndCause::kQuit);
+        screen.Print("", true);
+        screen.Colour(kLightGreen, std::nullopt);
+        screen.Print("WRONG!", true);
+        screen.Colour(kBlue, std::nullopt);
+        screen.Print("Returning you to BBS. Sysop has been informed.", true);
+        Pause(0.5);
+        return chat::NextScreen::kQuit;
       }
+      case '5':  // quit
+        AppendLog({"User quit Gabblebox before paging or feedback."});
+        return chat::NextScreen::kQuit;
     }
   }
 }
@@ -205,7 +195,6 @@ void ConsoleProgram::Arrival() {
   screen.Colour(kGreen, std::nullopt);
   screen.Print(" The sysop has arrived.", true);
   Pause(1 + 2 * static_cast<double>(random.Real()));
-  ChatScreen();
 }
 
 }  // namespace gabblebox::console

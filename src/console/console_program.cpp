@@ -37,7 +37,11 @@ int ConsoleProgram::Run() {
   std::string reason;
   try {
     if (!StartConsole()) return 1;
-    Menu();
+    // The menu until the caller chooses the chat or to quit; the chat ends
+    // only by an exception (the session's end, a signal, a failure).
+    chat::NextScreen next = chat::NextScreen::kMenu;
+    while (next == chat::NextScreen::kMenu) next = Menu();
+    if (next == chat::NextScreen::kChat) ChatScreen();
   } catch (const RunStopped& stopped) {
     reason = stopped.reason;
   } catch (const engine::SessionEnd&) {

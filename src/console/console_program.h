@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "chat/chat_front_end.h"
+#include "chat/next_screen.h"
 #include "console/console_settings.h"
 #include "platform/clock.h"
 #include "platform/control_flow.h"
@@ -62,10 +63,13 @@ class ConsoleProgram {
   const std::string& failure_reason() const { return failure_reason_; }
 
   // --- The screens (console_menu.cpp, console_chat.cpp, console_end.cpp).
-  [[noreturn]] void Menu();
+  // The menu, once: what the caller chose comes next (the menu again after
+  // an item that goes back to it).
+  chat::NextScreen Menu();
   std::string ReadConsoleLine(bool masked);
-  [[noreturn]] void PageAndHold();
-  [[noreturn]] void Arrival();
+  // The paging dots and the hold, then the arrival; the chat comes next.
+  void PageAndHold();
+  void Arrival();
   [[noreturn]] void ChatScreen();
   void ScreenFileLine(const std::string& line);
   void DrawScreenFile(const std::string& name, int most_lines);

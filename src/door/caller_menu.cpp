@@ -53,121 +53,121 @@ std::string ShellQuoted(const std::string& path) {
 
 }  // namespace
 
-void DoorProgram::CallerMenu() {
-  for (;;) {
-    SetActivity(Activity::kMenu);
-    menu.screen_row = 1;
-    menu.shimmer_offset = 4;
-    Cls();
-    DrawKeyLine();
-    ShowScreenFile("chat1.asc", 15);
-    for (const char* item : kMenuItems) Write(item, 1, kRed);
+chat::NextScreen DoorProgram::CallerMenu() {
+  SetActivity(Activity::kMenu);
+  menu.screen_row = 1;
+  menu.shimmer_offset = 4;
+  Cls();
+  DrawKeyLine();
+  ShowScreenFile("chat1.asc", 15);
+  for (const char* item : kMenuItems) Write(item, 1, kRed);
 
-    // The wait for a digit 1 to 6 from either side; F4 toggles the page bell
-    // on the way. When both sides typed at one poll, a caller's digit wins;
-    // otherwise a sysop's digit chooses for the caller.
-    int choice = 0;
-    RestartKeyboardTime();
-    while (choice == 0) {
-      const std::string local = LocalKey();
-      const std::string remote = CallerKey();
-      if (!local.empty() || !remote.empty()) RestartKeyboardTime();
-      if (local == platform::keys::kF4) {
-        door.caller.page_bell = door.caller.page_bell == 0 ? -1 : 0;
-        DrawKeyLine();
-      }
-      choice = MenuChoice(remote);
-      if (choice == 0) choice = MenuChoice(local);
-      if (choice == 0 && local.empty() && remote.empty()) AwaitPromptKeys();
+  // The wait for a digit 1 to 6 from either side; F4 toggles the page bell
+  // on the way. When both sides typed at one poll, a caller's digit wins;
+  // otherwise a sysop's digit chooses for the caller.
+  int choice = 0;
+  RestartKeyboardTime();
+  while (choice == 0) {
+    const std::string local = LocalKey();
+    const std::string remote = CallerKey();
+    if (!local.empty() || !remote.empty()) RestartKeyboardTime();
+    if (local == platform::keys::kF4) {
+      door.caller.page_bell = door.caller.page_bell == 0 ? -1 : 0;
+      DrawKeyLine();
     }
+    choice = MenuChoice(remote);
+    if (choice == 0) choice = MenuChoice(local);
+    if (choice == 0 && local.empty() && remote.empty()) AwaitPromptKeys();
+  }
 
-    switch (choice) {
-      case 1: {  // page sysop
-        Cls();
-        DrawKeyLine();
-        NewLines(1);
-        Write("Reason: ", 1, kLightMagenta);
-        session.page_reason = ReadCallerLine(kMagenta);
-        menu.input_line.clear();
-        if (!session.page_reason.empty()) PageSysop();
+  switch (choice) {
+    case 1: {  // page sysop
+      Cls();
+      DrawKeyLine();
+      NewLines(1);
+      Write("Reason: ", 1, kLightMagenta);
+      session.page_reason = ReadCallerLine(kMagenta);
+      menu.input_line.clear();
+      if (!session.page_reason.empty()) return PageSysop();
+      break;
+    }
+    case 2:  // check sysop chat status
+      Write(" Sysop is currently...", 0, kYellow);
+      Pause(0.25);
+      door.session.current_background = 1;
+      Write("AVAILABLE", 1, kWhite);
+      Pause(2);
+      door.session.current_background = 0;
+      AppendLog({session.caller_name + " checked sysop availability."});
+      break;
+    case 3: {  // feedback to sysop
+      NewLines(1);
+      Write(" Title:", 0, kLightGreen);
+      std::string title = ReadCallerLine(kWhite);
+      menu.input_line.clear();
+      if (title.empty()) break;
+      session.page_reason = title;
+      session.came_by_feedback = true;
+      AppendLog({session.caller_name + " attempted to give feedback, reason was:", title});
+      PageAlert("feedback", title);
+      SysopArrives();
+      return chat::NextScreen::kChat;
+    }
+    case 4: {  // emergency page
+      menu.password_mode = true;
+      NewLines(1);
+      Write("Enter emergency page password:", 1, kLightRed);
+      door.session.current_background = 1;
+      std::string typed = ReadCallerLine(kWhite);
+      door.session.current_background = 0;
+      menu.password_mode = false;
+      menu.input_line.clear();
+      if (typed.empty()) break;
+      const bool right = engine::UpperAscii(typed) == engine::UpperAscii(settings.emergency_password);
+      AppendLog({session.caller_name + " attempted to emergency page with a password of:",
+                 std::string(typed.size(), '*')});
+      if (right) {
+        session.came_by_emergency = true;
+        return PageSysop();
+      }
+      NewLines(1);
+      Write("WRONG!", 1, kLightGreen);
+      Write("Returning you to BBS. Sysop has been informed.", 1, kBlue);
+      Pause(0.5);
+      return chat::NextScreen::kQuit;
+    }
+    case 5:  // quit
+      return chat::NextScreen::kQuit;
+    case 6: {  // download the archive
+      const std::string script = DataPath("upload.bat");
+      const std::string archive = DataPath("gbbox1_2.zip");
+      if (!HasContent(script)) {
+        Write("@X0DMISSING FILE UPLOAD.BAT!", 1, kBlue);
+        Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
+        WaitAnyKey();
         break;
       }
-      case 2:  // check sysop chat status
-        Write(" Sysop is currently...", 0, kYellow);
-        Pause(0.25);
-        door.session.current_background = 1;
-        Write("AVAILABLE", 1, kWhite);
-        Pause(2);
-        door.session.current_background = 0;
-        AppendLog({session.caller_name + " checked sysop availability."});
-        break;
-      case 3: {  // feedback to sysop
-        NewLines(1);
-        Write(" Title:", 0, kLightGreen);
-        std::string title = ReadCallerLine(kWhite);
-        menu.input_line.clear();
-        if (title.empty()) break;
-        session.page_reason = title;
-        session.came_by_feedback = true;
-        AppendLog({session.caller_name + " attempted to give feedback, reason was:", title});
-        PageAlert("feedback", title);
-        SysopArrives();
-      }
-      case 4: {  // emergency page
-        menu.password_mode = true;
-        NewLines(1);
-        Write("Enter emergency page password:", 1, kLightRed);
-        door.session.current_background = 1;
-        std::string typed = ReadCallerLine(kWhite);
-        door.session.current_background = 0;
-        menu.password_mode = false;
-        menu.input_line.clear();
-        if (typed.empty()) break;
-        const bool right = engine::UpperAscii(typed) == engine::UpperAscii(settings.emergency_password);
-        AppendLog({session.caller_name + " attempted to emergency page with a password of:",
-                   std::string(typed.size(), '*')});
-        if (right) {
-          session.came_by_emergency = true;
-          PageSysop();
-        }
-        NewLines(1);
-        Write("WRONG!", 1, kLightGreen);
-        Write("Returning you to BBS. Sysop has been informed.", 1, kBlue);
-        Pause(0.5);
-        EndSession();
-      }
-      case 5:  // quit
-        EndSession();
-      case 6: {  // download the archive
-        const std::string script = DataPath("upload.bat");
-        const std::string archive = DataPath("gbbox1_2.zip");
-        if (!HasContent(script)) {
-          Write("@X0DMISSING FILE UPLOAD.BAT!", 1, kBlue);
-          Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
-          WaitAnyKey();
-          break;
-        }
-        if (!HasContent(archive)) {
-          Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, kBlue);
-          Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
-          WaitAnyKey();
-          break;
-        }
-        NewLines(1);
-        Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, kBlue);
-        // Run as a shell script, as "/bin/sh ./upload.bat" would: it needs
-        // no execute bit and no entry in PATH. Its argument is the archive
-        // as found (./GBBOX1_2.ZIP, say).
-        Call([&] {
-          doorio::DoorShell(door, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), place.shell);
-        });
-        // The transfer program's last frames from the caller's end (a
-        // receiver's closing headers hold digits) are no menu choice.
-        DiscardCallerInput();
+      if (!HasContent(archive)) {
+        Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, kBlue);
+        Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
+        WaitAnyKey();
         break;
       }
+      NewLines(1);
+      Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, kBlue);
+      // Run as a shell script, as "/bin/sh ./upload.bat" would: it needs
+      // no execute bit and no entry in PATH. Its argument is the archive
+      // as found (./GBBOX1_2.ZIP, say).
+      Call([&] {
+        doorio::DoorShell(door, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), place.shell);
+      });
+      // The transfer program's last frames from the caller's end (a
+      // receiver's closing headers hold digits) are no menu choice.
+      DiscardCallerInput();
+      break;
     }
   }
+  return chat::NextScreen::kMenu;
 }
 
 void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
@@ -217,7 +217,7 @@ std::string DoorProgram::ReadCallerLine(int echo_colour) {
   }
 }
 
-void DoorProgram::PageSysop() {
+chat::NextScreen DoorProgram::PageSysop() {
   SetActivity(Activity::kPaging);
   NewLines(1);
   Write(" Paging sysop, please wait.", 1, kMagenta);
@@ -230,12 +230,14 @@ void DoorProgram::PageSysop() {
     if (!LocalKey().empty()) {  // the sysop answers the page
       session.sysop_answered_page = true;
       SysopArrives();
+      return chat::NextScreen::kChat;
     }
   }
   NewLines(2);
   Write(" Your sysop will be here in a moment. Please hold...", 1, kYellow);
   Pause(1 + 5 * static_cast<double>(random.Real()));
   SysopArrives();
+  return chat::NextScreen::kChat;
 }
 
 void DoorProgram::SysopArrives() {
@@ -243,7 +245,6 @@ void DoorProgram::SysopArrives() {
   Write(" [HOLD] ", 0, kLightRed);
   Write(" The sysop has arrived.", 0, kGreen);
   Pause(0.5 + static_cast<double>(random.Real()));
-  ChatScreen();
 }
 
 void DoorProgram::WaitAnyKey() {

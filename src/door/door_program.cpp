@@ -64,7 +64,11 @@ void DoorProgram::Run() {
   door.hooks.closing = [this](doorio::Door& d) { LogTermination(doorio::CloseReasonText(d.session.close_reason)); };
   try {
     StartUp();
-    CallerMenu();
+    // The menu until the caller chooses the chat or to quit; the chat ends
+    // only by an exception (the session's end, a failure, the door's close).
+    chat::NextScreen next = chat::NextScreen::kMenu;
+    while (next == chat::NextScreen::kMenu) next = CallerMenu();
+    if (next == chat::NextScreen::kChat) ChatScreen();
   } catch (const engine::SessionEnd&) {
     // Ended on purpose: on to the end steps. The library's close (DoorExit)
     // goes straight out, the session is over already.

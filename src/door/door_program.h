@@ -1,11 +1,12 @@
 #pragma once
 // The door program: one object holding the session's state (the settings,
 // the chat session, and the chat screen with the chat log, the response base
-// and the engine) over the library's Door, with the screens as its operations. Run() brings the
-// session up, shows the caller menu and the chat screen, and ends every
+// and the engine) over the library's Door, with the screens as its
+// operations. Run() brings the session up, shows the caller menu until the
+// caller chooses the chat or to quit, then the chat screen, and ends every
 // session in one place (EndSessionSteps): a failure, and the session ended
-// on purpose (the caller's quit, the sysop's F8 or ESC, the engine's end of
-// the conversation, all as engine::SessionEnd), arrive there as exceptions.
+// on purpose in the chat (the sysop's F8 or ESC, the engine's end of the
+// conversation, as engine::SessionEnd), arrive there as exceptions.
 //
 // Every call into the library goes through Call(), which carries the close
 // notice: the notice is acknowledged on the screen and the interrupted call
@@ -19,6 +20,7 @@
 #include <type_traits>
 
 #include "chat/chat_front_end.h"
+#include "chat/next_screen.h"
 #include "door/caller_keys.h"
 #include "door/transfer_frames.h"
 #include "door/chat_settings.h"
@@ -96,11 +98,14 @@ class DoorProgram {
 
   // --- The screens (caller_menu.cpp, chat_screen.cpp, key_line.cpp,
   // exit_screen.cpp).
-  [[noreturn]] void CallerMenu();
+  // The menu, once: what the caller chose comes next (the menu again after
+  // an item that goes back to it).
+  chat::NextScreen CallerMenu();
   void ShowScreenFile(const std::string& name, int most_lines);
   std::string ReadCallerLine(int echo_colour);
-  [[noreturn]] void PageSysop();
-  [[noreturn]] void SysopArrives();
+  // The page and the wait for the sysop; the chat comes next.
+  chat::NextScreen PageSysop();
+  void SysopArrives();
   void WaitAnyKey();
   [[noreturn]] void ChatScreen();
   // The chat screen's frame is up: the time warnings keep off its windows.
@@ -115,7 +120,7 @@ class DoorProgram {
   void DrawKeyLine();
   void DrawBanner(std::string_view text);
   void DrawStarField();
-  // The caller quit, F8, ESC, a wrong password: ends the session.
+  // The sysop's F8 or ESC in the chat: ends the session.
   [[noreturn]] void EndSession() { throw engine::SessionEnd(engine::EndCause::kQuit); }
 
   // --- Library calls with the close notice (host_calls.cpp).
