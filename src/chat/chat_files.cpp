@@ -1,8 +1,10 @@
 #include "chat/chat_files.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/response_base_error.h"
+#include "engine/text_lines.h"
 #include "engine/typing_settings.h"
 #include "platform/files.h"
 
@@ -10,6 +12,14 @@ namespace gabblebox::chat {
 
 std::string ChatFiles::PathIn(const std::string& directory, const std::string& name) {
   return platform::FileInAnyCase(directory + "/" + name);
+}
+
+std::vector<std::string> ChatFiles::ScreenFileLines(const std::string& path, int most_lines) {
+  const auto bytes = platform::ReadWholeFile(path);
+  if (!bytes) throw platform::Failure(platform::CannotReadText(path, errno));
+  std::vector<std::string> lines = engine::TextLines(*bytes);
+  if (lines.size() > static_cast<std::size_t>(std::max(most_lines, 0))) lines.resize(static_cast<std::size_t>(most_lines));
+  return lines;
 }
 
 bool ChatFiles::Open(const ChatFileSettings& settings, const ChatFlavour& flavour, const platform::Clock& clock) {

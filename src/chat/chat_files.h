@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chat/chat_flavour.h"
 #include "engine/chat_log.h"
@@ -36,6 +37,9 @@ struct ChatFiles {
   bool Open(const ChatFileSettings& settings, const ChatFlavour& flavour, const platform::Clock& clock);
   // The file `name` in `directory`, found in any case.
   static std::string PathIn(const std::string& directory, const std::string& name);
+  // The first `most_lines` lines of a screen file (chat1.asc, chat2.asc);
+  // a Failure when it cannot be read.
+  static std::vector<std::string> ScreenFileLines(const std::string& path, int most_lines);
 
   // Lines appended to the chat log, once it is open.
   void AppendLog(std::initializer_list<std::string_view> lines) {

@@ -3,14 +3,10 @@
 // line editor.
 
 #include <array>
-#include <cerrno>
 
 #include "console/console_program.h"
 #include "engine/opening_line.h"
 #include "engine/session_display.h"
-#include "engine/session_end.h"
-#include "engine/text_lines.h"
-#include "platform/files.h"
 #include "platform/pc_colours.h"
 #include "platform/pc_keys.h"
 
@@ -40,14 +36,7 @@ void ConsoleProgram::ScreenFileLine(const std::string& line) {
 }
 
 void ConsoleProgram::DrawScreenFile(const std::string& name, int most_lines) {
-  const std::string path = DataPath(name);
-  const auto bytes = platform::ReadWholeFile(path);
-  if (!bytes) throw platform::Failure(platform::CannotReadText(path, errno));
-  int drawn = 0;
-  for (const std::string& line : engine::TextLines(*bytes)) {
-    if (drawn++ == most_lines) break;
-    ScreenFileLine(line);
-  }
+  for (const std::string& line : chat::ChatFiles::ScreenFileLines(DataPath(name), most_lines)) ScreenFileLine(line);
 }
 
 chat::NextScreen ConsoleProgram::Menu() {

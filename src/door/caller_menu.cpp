@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include "door/door_program.h"
 #include "doorio/door_shell.h"
 #include "engine/opening_line.h"
 #include "engine/session_display.h"
-#include "engine/text_lines.h"
 #include "platform/files.h"
 #include "platform/pc_colours.h"
 #include "platform/pc_keys.h"
@@ -171,12 +169,7 @@ chat::NextScreen DoorProgram::CallerMenu() {
 }
 
 void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
-  const std::string path = DataPath(name);
-  const auto bytes = platform::ReadWholeFile(path);
-  if (!bytes) throw platform::Failure(platform::CannotReadText(path, errno));
-  int shown = 0;
-  for (const std::string& line : engine::TextLines(*bytes)) {
-    if (shown++ == most_lines) break;
+  for (const std::string& line : chat::ChatFiles::ScreenFileLines(DataPath(name), most_lines)) {
     NewLines(1);
     ++menu.shimmer_offset;
     Locate(menu.screen_row, 1);

@@ -8,7 +8,7 @@
 #include "door/door_program.h"
 #include "door/sysop_keyboard.h"
 #include "doorio/sysop_keys.h"
-#include "engine/opening_line.h"
+#include "engine/chat_log.h"
 
 namespace gabblebox::door {
 namespace {
