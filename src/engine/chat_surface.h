@@ -28,8 +28,8 @@ class ChatSurface {
   // for a key of either side until `deadline` at the latest (sleeping, never
   // spinning), handles at most the keys that arrived (echo, sysop keys; a
   // completed caller line goes to Conversation::OnCallerLine from in here),
-  // reports each caller key through Conversation::OnCallerKey, and leaves
-  // the text colour at 9. It may return before the deadline.
+  // and reports each caller key through Conversation::OnCallerKey. It may
+  // return before the deadline.
   virtual void KeyStep(platform::MonoTime deadline) = 0;
   // Waits until `deadline` without reading keys (the pause before hanging
   // up); output already written still goes out.

@@ -6,9 +6,9 @@
 // rows of the upper window and ends the session when the conversation is
 // over.
 //
-// The chat screen drives it: TypeReply for the opening line, OnCallerLine
-// from its key step when the caller completes a line, IdlePrompt from its
-// loop when IdleDue(). Every wait runs the chat screen's key step, so
+// The chat screen drives it: TypeReply for the opening line, OnCallerKey
+// from its key step for each of the caller's keys and OnCallerLine when the
+// caller completes a line, IdlePrompt from its loop when IdleDue(). Every wait runs the chat screen's key step, so
 // OnCallerLine can be called while a reply is being typed; the new line's
 // reply is then typed from inside that wait, and the interrupted reply
 // types nothing more.
