@@ -18,6 +18,7 @@
 #include "platform/poll_wait.h"
 #include "platform/printable_text.h"
 #include "platform/signal_watch.h"
+#include "platform/terminal_device.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 #include "platform/unix_socket.h"
@@ -298,7 +299,7 @@ int AttachToDoor(const std::string& directory, int node, std::ostream& report) {
     report << "natterport: the door on node " << node << " did not answer.\n";
     return 1;
   }
-  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
+  if (!platform::IsTerminal(STDIN_FILENO) || !platform::IsTerminal(STDOUT_FILENO)) {
     report << "natterport: --attach needs a terminal.\n";
     return 1;
   }

@@ -84,7 +84,7 @@ void CallerLineSetup::OpenLine(const doorio::DoorConfig& config, doorio::CallerR
   }
   if (door32 && caller.comm_type == doorio::kCommSerial) {
     const int fd = static_cast<int>(caller.comm_handle);
-    if (caller.comm_handle < 0 || !::isatty(fd)) {
+    if (caller.comm_handle < 0 || !platform::IsTerminal(fd)) {
       Refuse("DOOR32.SYS names serial handle " + std::to_string(caller.comm_handle) +
              ", which is not an open serial line of this door");
     }

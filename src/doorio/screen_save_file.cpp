@@ -82,7 +82,7 @@ void DoorScreenRestore(platform::TextScreen& screen, const std::string& director
   platform::TextScreen::Image cells = screen.CellImage();
   std::memcpy(cells.data() + image->offset, image->bytes.data(), image->bytes.size());
   screen.LoadCellImage(cells);
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+  if (!platform::RemoveFile(path)) {
     throw platform::Failure("cannot delete the screen file " + path + ": " + std::strerror(errno));
   }
 }

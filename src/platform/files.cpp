@@ -51,6 +51,18 @@ std::optional<std::string> EntryInAnyCase(const std::string& directory, const st
 
 }  // namespace
 
+std::optional<PathKind> KindOfPath(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISREG(st.st_mode)) return PathKind::kFile;
+  if (S_ISDIR(st.st_mode)) return PathKind::kDirectory;
+  return PathKind::kOther;
+}
+
+bool MayWriteIn(const std::string& directory) { return ::access(directory.c_str(), W_OK | X_OK) == 0; }
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
 void MakePrivateDirectory(const std::string& directory, uid_t uid) {
   if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) throw Failure(ErrnoText("cannot make", directory));
   struct stat st {};

@@ -24,6 +24,21 @@ void MakePrivateDirectory(const std::string& directory, uid_t uid);
 // them; none when it cannot be read.
 std::vector<std::string> DirectoryNames(const std::string& directory);
 
+// What is at a path, as stat() finds it (a link followed).
+enum class PathKind { kFile, kDirectory, kOther };
+
+// What is at `path`; nothing when stat() fails, errno then says why
+// (ENOENT: nothing is there).
+std::optional<PathKind> KindOfPath(const std::string& path);
+
+// The user may make and remove files in `directory` (write and search
+// permission); errno says why not.
+bool MayWriteIn(const std::string& directory);
+
+// Removes the file at `path`; true when it is gone, also when it was never
+// there; otherwise errno says why.
+bool RemoveFile(const std::string& path);
+
 // The whole file, or nothing when it cannot be opened or read; errno then
 // says why.
 std::optional<std::string> ReadWholeFile(const std::string& path);

@@ -23,6 +23,8 @@ std::optional<dev_t> TerminalDevice(int fd) {
   return st.st_rdev;
 }
 
+bool IsTerminal(int fd) { return fd >= 0 && ::isatty(fd) == 1; }
+
 bool SameTerminal(int a, int b) {
   const auto first = TerminalDevice(a);
   return first && first == TerminalDevice(b);

@@ -18,6 +18,9 @@ namespace gabblebox::platform {
 // the terminal behind `fd`; nothing when `fd` is no terminal.
 std::optional<dev_t> TerminalDevice(int fd);
 
+// `fd` is a terminal (isatty).
+bool IsTerminal(int fd);
+
 // `a` and `b` are descriptors of one terminal.
 bool SameTerminal(int a, int b);
 

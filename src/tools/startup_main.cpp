@@ -21,8 +21,6 @@
 // Answers are read a line each from standard input; a question's default
 // (in brackets) is taken for an empty answer.
 
-#include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +32,7 @@
 
 #include "engine/text_lines.h"
 #include "platform/cp437.h"
+#include "platform/echo_off.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 
@@ -42,31 +41,21 @@ namespace {
 using namespace gabblebox;
 
 constexpr const char* kNamesMark = "(written by startup.exe)";
-constexpr mode_t kOwnerOnly = 0600;
+constexpr unsigned kOwnerOnly = 0600;
 
 // Echo off on a terminal while the password is typed; put back however the
-// question ends.
+// question ends, and the line the unechoed Enter did not end ended.
 class NoEcho {
  public:
-  NoEcho() {
-    if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved_) == 0) {
-      termios quiet = saved_;
-      quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-      active_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
-    }
-  }
+  NoEcho() : echo_off_(STDIN_FILENO) {}
   ~NoEcho() {
-    if (active_) {
-      ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-      std::cout << "\n";
-    }
+    if (echo_off_.Active()) std::cout << "\n";
   }
   NoEcho(const NoEcho&) = delete;
   NoEcho& operator=(const NoEcho&) = delete;
 
  private:
-  termios saved_{};
-  bool active_ = false;
+  platform::EchoOff echo_off_;
 };
 
 // The answer in the PC character set the data files use: typed UTF-8 is
@@ -148,12 +137,12 @@ std::string LineEndOf(const std::optional<std::string>& text) {
 }
 
 std::optional<std::string> ReadExisting(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  const auto kind = platform::KindOfPath(path);
+  if (!kind) {
     if (errno == ENOENT) return std::nullopt;
     throw platform::Failure(path + ": " + std::strerror(errno));
   }
-  if (!S_ISREG(st.st_mode)) throw platform::Failure(path + " is not a file");
+  if (*kind != platform::PathKind::kFile) throw platform::Failure(path + " is not a file");
   auto text = platform::ReadWholeFile(path);
   if (!text) throw platform::Failure("cannot read " + path + ": " + std::strerror(errno));
   return text;
@@ -161,14 +150,14 @@ std::optional<std::string> ReadExisting(const std::string& path) {
 
 // The directory must be there and writable before the sysop answers anything.
 void CheckDirectory(const std::string& dir) {
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0) {
+  const auto kind = platform::KindOfPath(dir);
+  if (!kind) {
     throw platform::Failure(dir + ": " + std::strerror(errno) +
                             " (lay the door directory out first: install.bat DIRECTORY, then startup.exe --dir "
                             "DIRECTORY/data)");
   }
-  if (!S_ISDIR(st.st_mode)) throw platform::Failure(dir + " is not a directory");
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+  if (*kind != platform::PathKind::kDirectory) throw platform::Failure(dir + " is not a directory");
+  if (!platform::MayWriteIn(dir)) {
     throw platform::Failure("cannot write in " + dir + ": " + std::strerror(errno));
   }
 }
