@@ -33,11 +33,14 @@ TEST(DoorDelay, WaitsItsSecondsAcrossMidnightAndLeavesKeysWaiting) {
 
 TEST(DoorDelay, ACarrierLossRunsTheCarrierLossHandling) {
   DoorFixture f;
-  f.line.AdvanceOnWait(&f.clock, 100ms);
-  f.line.HangUpOnWait(5);
+  constexpr auto kWaitTime = 100ms;
+  constexpr int kHangUpWait = 5;
+  f.line.AdvanceOnWait(&f.clock, kWaitTime);
+  f.line.HangUpOnWait(kHangUpWait);
   const auto start = f.clock.Monotonic();
   EXPECT_THROW(DoorDelay(f.door, 3), ClosedForTest);
-  EXPECT_LT(f.clock.Monotonic() - start, 1s);
+  // Ended at the wait that lost the carrier, not after the 3 s delay.
+  EXPECT_LE(f.clock.Monotonic() - start, kHangUpWait * kWaitTime);
   EXPECT_EQ(f.closes, 1);
   EXPECT_TRUE(f.door.session.carrier_lost);
   EXPECT_EQ(f.RowTrimmed(2), "Carrier Dropped...");

@@ -21,8 +21,9 @@ using testing::DoorFixture;
 
 TEST(DoorSendRaw, WaitsWhileTheRingWouldOverflow) {
   DoorFixture f;
+  constexpr auto kWaitTime = 10ms;
   f.line.SetReader(100);  // a slow caller: 100 bytes per wait
-  f.line.AdvanceOnWait(&f.clock, 10ms);
+  f.line.AdvanceOnWait(&f.clock, kWaitTime);
   const auto start = f.clock.Monotonic();
   DoorSendRaw(f.door, std::string(8000, 'a'));
   EXPECT_EQ(f.line.waits, 0u);
@@ -30,7 +31,7 @@ TEST(DoorSendRaw, WaitsWhileTheRingWouldOverflow) {
   // 8000 + 500 exceeds 8192 until 308 bytes are read: four waits.
   EXPECT_EQ(f.line.waits, 4u);
   EXPECT_EQ(f.line.OutputQueued(), 8100u);
-  EXPECT_EQ(f.clock.Monotonic() - start, 40ms);
+  EXPECT_EQ(f.clock.Monotonic() - start, 4 * kWaitTime);
   EXPECT_EQ(f.Sent(), std::string(8000, 'a') + std::string(500, 'b'));
 }
 
