@@ -157,7 +157,7 @@ chat::NextScreen DoorProgram::CallerMenu() {
       // no execute bit and no entry in PATH. Its argument is the archive
       // as found (./GBBOX1_2.ZIP, say).
       Call([&] {
-        doorio::DoorShell(door, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), place.shell);
+        doorio::DoorShell(door, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), options.shell);
       });
       // The transfer program's last frames from the caller's end (a
       // receiver's closing headers hold digits) are no menu choice.

@@ -48,9 +48,9 @@ chat::KeyPoll DoorProgram::PollChatKeys() {
     DrawKeyLine();
     return {"", true};
   }
-  if (k == kF5 && sysop_keyboard != nullptr && sysop_keyboard->LastKeyFromAttached()) {
+  if (k == kF5 && options.sysop_keyboard != nullptr && options.sysop_keyboard->LastKeyFromAttached()) {
     // The shell takes over the terminal it runs on: the node's own.
-    sysop_keyboard->attach().Notice("F5: the shell runs only on the node's own terminal.");
+    options.sysop_keyboard->attach().Notice("F5: the shell runs only on the node's own terminal.");
     return {"", true};
   }
   if (k == kF5) {
@@ -107,8 +107,8 @@ void DoorProgram::ToggleSysopInChat() {
 
 DoorProgram::SysopSeat DoorProgram::SeatOfLastKey() const {
   SysopSeat seat;
-  if (sysop_keyboard != nullptr && sysop_keyboard->LastKeyFromAttached()) {
-    seat.attachment = sysop_keyboard->attach().Attachment();
+  if (options.sysop_keyboard != nullptr && options.sysop_keyboard->LastKeyFromAttached()) {
+    seat.attachment = options.sysop_keyboard->attach().Attachment();
   } else {
     seat.terminal_up = door.keyboard != nullptr && !door.keyboard->HungUp();
   }
@@ -117,7 +117,7 @@ DoorProgram::SysopSeat DoorProgram::SeatOfLastKey() const {
 
 bool DoorProgram::SysopHasGone() const {
   const SysopSeat& seat = broken_in_from_;
-  if (seat.attachment != 0) return sysop_keyboard->attach().Attachment() != seat.attachment;
+  if (seat.attachment != 0) return options.sysop_keyboard->attach().Attachment() != seat.attachment;
   return seat.terminal_up && (door.keyboard == nullptr || door.keyboard->HungUp());
 }
 

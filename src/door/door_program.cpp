@@ -9,16 +9,17 @@
 #include "doorio/door_output.h"
 #include "doorio/door_utility.h"
 #include "doorio/pc_colours.h"
+#include "engine/chat_log.h"
 #include "platform/files.h"
 
 namespace gabblebox::door {
 
 DoorProgram::DoorProgram(doorio::Door& door_in, doorio::ConfigFile& config_file_in,
-                         platform::Random& random_in, ProgramPlace place_in)
+                         platform::Random& random_in, DoorProgramOptions options_in)
     : door(door_in),
       config_file(config_file_in),
       random(random_in),
-      place(std::move(place_in)),
+      options(std::move(options_in)),
       chat_port(std::make_unique<DoorChatPort>(*this)),
       chat(std::make_unique<chat::ChatFrontEnd>(*chat_port, door.clock, random, chat::ChatFlavour::Door())) {
   activity.since = door.clock.Now();
@@ -49,8 +50,13 @@ void DoorProgram::SetActivity(Activity now) {
   activity = {now, door.clock.Now()};
 }
 
+NodeStatus DoorProgram::Status(int node) const {
+  return {node, session.caller_name.empty() ? door.caller.full_name : session.caller_name,
+          std::string(ActivityName(activity.now)), engine::LogTime(activity.since), false};
+}
+
 std::string DoorProgram::DataPath(const std::string& name) const {
-  return chat::ChatFiles::PathIn(place.directory, name);
+  return chat::ChatFiles::PathIn(options.directory, name);
 }
 
 void DoorProgram::Run() {
@@ -98,7 +104,7 @@ void DoorProgram::StartUp() {
 
   // The typing's files, the chat log, the response base and the session's
   // start in the log. An empty talk.dat stops the program at once.
-  const bool opened = chat->OpenFiles({place.directory, settings.emergency_password,
+  const bool opened = chat->OpenFiles({options.directory, settings.emergency_password,
                                        engine::MakeReplyNames(door.caller.first_name, door.config.board_name,
                                                               door.config.sysop_first_name),
                                        settings.chatlog_limit});

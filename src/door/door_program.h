@@ -21,6 +21,7 @@
 
 #include "chat/chat_front_end.h"
 #include "chat/next_screen.h"
+#include "door/attach_protocol.h"
 #include "door/caller_keys.h"
 #include "door/transfer_frames.h"
 #include "door/chat_settings.h"
@@ -71,18 +72,25 @@ struct MenuState {
 
 using engine::CallerWindow;
 
-// Where the program finds its files: the data files and the chat log in
-// `directory` (the door's current directory), each by its name in any case;
-// upload.bat runs from the process's current directory.
-struct ProgramPlace {
+// What the door program is made with beyond the door itself.
+struct DoorProgramOptions {
+  // Where the program finds its files: the data files and the chat log in
+  // `directory` (the door's current directory), each by its name in any
+  // case; upload.bat runs from the process's current directory.
   std::string directory = ".";
   doorio::DoorShellPlace shell;
+  // Run on a page with the page's words (NATTERPORT_PAGE_COMMAND); empty:
+  // none.
+  std::string page_command;
+  // The sysop's keys when a terminal may attach to the node; nullptr when
+  // the keyboard is the node's own alone.
+  SysopKeyboard* sysop_keyboard = nullptr;
 };
 
 class DoorProgram {
  public:
   DoorProgram(doorio::Door& door, doorio::ConfigFile& config_file, platform::Random& random,
-              ProgramPlace place = {});
+              DoorProgramOptions options = {});
   ~DoorProgram();
   DoorProgram(const DoorProgram&) = delete;
   DoorProgram& operator=(const DoorProgram&) = delete;
@@ -95,6 +103,9 @@ class DoorProgram {
   // Why a failure ended the session (which file, what went wrong), for the
   // sysop; empty when none did.
   const std::string& failure_reason() const { return failure_reason_; }
+  // Who is on node `node` and what the session is doing, for the sysop's
+  // list of running doors.
+  NodeStatus Status(int node) const;
 
   // --- The screens (caller_menu.cpp, chat_screen.cpp, key_line.cpp,
   // exit_screen.cpp).
@@ -171,17 +182,13 @@ class DoorProgram {
   doorio::Door& door;
   doorio::ConfigFile& config_file;
   platform::Random& random;
-  ProgramPlace place;
+  DoorProgramOptions options;
   ChatSettings settings;
   ChatSession session;
   MenuState menu;
   std::unique_ptr<DoorChatPort> chat_port;
   std::unique_ptr<chat::ChatFrontEnd> chat;  // the chat screen, with the caller's window
-  std::string page_command;  // NATTERPORT_PAGE_COMMAND, or empty
   SessionActivity activity;
-  // The sysop's keys when a terminal may attach to the node; nullptr when
-  // the keyboard is the node's own alone.
-  SysopKeyboard* sysop_keyboard = nullptr;
 
   void SetActivity(Activity now);
   // The door's file `name` in its directory, found in any case.

@@ -160,11 +160,11 @@ void DoorProgram::PauseUntil(platform::MonoTime deadline) {
 }
 
 void DoorProgram::PageAlert(const std::string& kind, const std::string& reason) {
-  if (page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
+  if (options.page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
   alerted_.push_back(kind);
   char node[16];
   std::snprintf(node, sizeof node, "%d", static_cast<int>(door.caller.node));
-  platform::StartInBackground({page_command, node, kind, session.caller_name, reason});
+  platform::StartInBackground({options.page_command, node, kind, session.caller_name, reason});
 }
 
 void DoorProgram::DiscardCallerInput() {

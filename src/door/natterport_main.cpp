@@ -37,7 +37,6 @@
 #include "doorio/door_open.h"
 #include "doorio/paging_prompts.h"
 #include "doorio/port_driver.h"
-#include "engine/chat_log.h"
 #include "platform/clock.h"
 #include "platform/fd_io.h"
 #include "platform/local_keyboard.h"
@@ -160,18 +159,14 @@ Outcome RunDoor(int argc, char** argv) {
     doorio::InstallDoorClose(door);
     doorio::InstallInputHooks(door);
     platform::Random random = platform::Random::FromTimeOfDay(clock);
-    door::ProgramPlace place;
-    place.shell.local = sysop_streams;
-    door::DoorProgram program(door, start.config_file, random, place);
-    if (const char* command = std::getenv("NATTERPORT_PAGE_COMMAND")) program.page_command = command;
+    door::DoorProgramOptions options;
+    options.shell.local = sysop_streams;
+    if (const char* command = std::getenv("NATTERPORT_PAGE_COMMAND")) options.page_command = command;
+    if (attach) options.sysop_keyboard = &*sysop_keys;
+    door::DoorProgram program(door, start.config_file, random, std::move(options));
     if (attach) {
-      program.sysop_keyboard = &*sysop_keys;
-      attach->SetStatusSource([&program, node = static_cast<int>(door.caller.node)] {
-        return door::NodeStatus{node, program.session.caller_name.empty() ? program.door.caller.full_name
-                                                                          : program.session.caller_name,
-                                std::string(door::ActivityName(program.activity.now)),
-                                engine::LogTime(program.activity.since), false};
-      });
+      attach->SetStatusSource(
+          [&program, node = static_cast<int>(door.caller.node)] { return program.Status(node); });
     }
     try {
       program.Run();

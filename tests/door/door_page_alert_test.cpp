@@ -21,9 +21,10 @@ TEST(DoorPageAlert, RunsThePageCommandWithItsArgumentsAsTheyAre) {
   testing::ProgramFixture f;
   // The command writes each argument on a line of its own.
   const gabblebox::testing::NamedPipe out(f.dir.path() + "/alerts");
-  f.program->page_command = f.dir.Write(
+  const std::string command = f.dir.Write(
       "alert.sh", "#!/bin/sh\n{ for a in \"$@\"; do echo \"[$a]\"; done; echo END; } > " + out.path() + "\n");
-  ::chmod(f.program->page_command.c_str(), 0755);
+  ::chmod(command.c_str(), 0755);
+  f.MakeProgram({.page_command = command});
   f.CallerTypes(1, "1");
   f.CallerTypes(2, "it's \"urgent\" $(touch pwned) `id`\r");
   f.CallerTypes(40, "bye\r");
@@ -38,9 +39,10 @@ TEST(DoorPageAlert, AHangingOrMissingCommandChangesNothingForTheCaller) {
     testing::ProgramFixture f;
     // The hanging command says who it is, then becomes a long sleep.
     const gabblebox::testing::NamedPipe pid(f.dir.path() + "/pid");
-    f.program->page_command =
+    const std::string command =
         hangs ? f.dir.Write("hang.sh", "#!/bin/sh\necho $$ > " + pid.path() + "\nexec sleep 60\n") : "/no/such/program";
-    ::chmod(f.program->page_command.c_str(), 0755);
+    ::chmod(command.c_str(), 0755);
+    f.MakeProgram({.page_command = command});
     f.CallerTypes(1, "3");
     f.CallerTypes(2, "my title\r");
     const auto started = std::chrono::steady_clock::now();

@@ -33,9 +33,13 @@ ProgramFixture::ProgramFixture(const std::string& program_lines, std::uint64_t s
     clock.AdvanceTo(std::min(deadline, clock.Monotonic() + std::chrono::seconds(1)));
     return platform::PollEnd::kDeadline;
   };
-  ProgramPlace place;
-  place.directory = dir.path();
-  program = std::make_unique<DoorProgram>(door, config, random, place);
+  MakeProgram({});
+}
+
+void ProgramFixture::MakeProgram(DoorProgramOptions options) {
+  options.directory = dir.path();
+  program.reset();
+  program = std::make_unique<DoorProgram>(door, config, random, std::move(options));
 }
 
 std::string ProgramFixture::Run() {

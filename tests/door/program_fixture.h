@@ -29,6 +29,9 @@ struct ProgramFixture : doorio::testing::InputFixture {
   // `seconds` after the start on, when StopAt was called, so that the test
   // looks at the screen in the middle of the session.
   std::string Run();
+  // Makes the program again with `options` (its directory is the scratch
+  // directory's), for a test that gives it what a board would.
+  void MakeProgram(DoorProgramOptions options);
   void StopAt(double seconds);
 
   // The caller types `bytes` at `seconds` after the start.
