@@ -38,6 +38,11 @@ ProgramFixture::ProgramFixture(const std::string& program_lines, std::uint64_t s
 
 void ProgramFixture::MakeProgram(DoorProgramOptions options) {
   options.directory = dir.path();
+  // The screen file a shell saves the local screen to goes in the scratch
+  // directory too: in the process's current directory, tests running side by
+  // side would take each other's.
+  options.shell.directory = dir.path();
+  door.session.sysop_shell_directory = dir.path();
   program.reset();
   program = std::make_unique<DoorProgram>(door, config, random, std::move(options));
 }
