@@ -53,8 +53,8 @@ std::string ShellQuoted(const std::string& path) {
 
 chat::NextScreen DoorProgram::CallerMenu() {
   SetActivity(Activity::kMenu);
-  menu.screen_row = 1;
-  menu.shimmer_offset = 4;
+  menu_.screen_row = 1;
+  menu_.shimmer_offset = 4;
   Cls();
   DrawKeyLine();
   ShowScreenFile("chat1.asc", 15);
@@ -70,7 +70,7 @@ chat::NextScreen DoorProgram::CallerMenu() {
     const std::string remote = CallerKey();
     if (!local.empty() || !remote.empty()) RestartKeyboardTime();
     if (local == platform::keys::kF4) {
-      door.caller.page_bell = door.caller.page_bell == 0 ? -1 : 0;
+      door_.caller.page_bell = door_.caller.page_bell == 0 ? -1 : 0;
       DrawKeyLine();
     }
     choice = MenuChoice(remote);
@@ -84,48 +84,48 @@ chat::NextScreen DoorProgram::CallerMenu() {
       DrawKeyLine();
       NewLines(1);
       Write("Reason: ", 1, kLightMagenta);
-      session.page_reason = ReadCallerLine(kMagenta);
-      menu.input_line.clear();
-      if (!session.page_reason.empty()) return PageSysop();
+      session_.page_reason = ReadCallerLine(kMagenta);
+      menu_.input_line.clear();
+      if (!session_.page_reason.empty()) return PageSysop();
       break;
     }
     case 2:  // check sysop chat status
       Write(" Sysop is currently...", 0, kYellow);
       Pause(0.25);
-      door.session.current_background = 1;
+      door_.session.current_background = 1;
       Write("AVAILABLE", 1, kWhite);
       Pause(2);
-      door.session.current_background = 0;
-      AppendLog({session.caller_name + " checked sysop availability."});
+      door_.session.current_background = 0;
+      AppendLog({session_.caller_name + " checked sysop availability."});
       break;
     case 3: {  // feedback to sysop
       NewLines(1);
       Write(" Title:", 0, kLightGreen);
       std::string title = ReadCallerLine(kWhite);
-      menu.input_line.clear();
+      menu_.input_line.clear();
       if (title.empty()) break;
-      session.page_reason = title;
-      session.came_by_feedback = true;
-      AppendLog({session.caller_name + " attempted to give feedback, reason was:", title});
+      session_.page_reason = title;
+      session_.came_by_feedback = true;
+      AppendLog({session_.caller_name + " attempted to give feedback, reason was:", title});
       PageAlert("feedback", title);
       SysopArrives();
       return chat::NextScreen::kChat;
     }
     case 4: {  // emergency page
-      menu.password_mode = true;
+      menu_.password_mode = true;
       NewLines(1);
       Write("Enter emergency page password:", 1, kLightRed);
-      door.session.current_background = 1;
+      door_.session.current_background = 1;
       std::string typed = ReadCallerLine(kWhite);
-      door.session.current_background = 0;
-      menu.password_mode = false;
-      menu.input_line.clear();
+      door_.session.current_background = 0;
+      menu_.password_mode = false;
+      menu_.input_line.clear();
       if (typed.empty()) break;
-      const bool right = engine::UpperAscii(typed) == engine::UpperAscii(settings.emergency_password);
-      AppendLog({session.caller_name + " attempted to emergency page with a password of:",
+      const bool right = engine::UpperAscii(typed) == engine::UpperAscii(settings_.emergency_password);
+      AppendLog({session_.caller_name + " attempted to emergency page with a password of:",
                  std::string(typed.size(), '*')});
       if (right) {
-        session.came_by_emergency = true;
+        session_.came_by_emergency = true;
         return PageSysop();
       }
       NewLines(1);
@@ -157,7 +157,7 @@ chat::NextScreen DoorProgram::CallerMenu() {
       // no execute bit and no entry in PATH. Its argument is the archive
       // as found (./GBBOX1_2.ZIP, say).
       Call([&] {
-        doorio::DoorShell(door, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), options.shell);
+        doorio::DoorShell(door_, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), options_.shell);
       });
       // The transfer program's last frames from the caller's end (a
       // receiver's closing headers hold digits) are no menu choice.
@@ -171,16 +171,16 @@ chat::NextScreen DoorProgram::CallerMenu() {
 void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
   for (const std::string& line : chat::ChatFiles::ScreenFileLines(DataPath(name), most_lines)) {
     NewLines(1);
-    ++menu.shimmer_offset;
-    Locate(menu.screen_row, 1);
-    Write(engine::ShimmerText(line, menu.shimmer_offset), 0, kLightGreen);
-    ++menu.screen_row;
+    ++menu_.shimmer_offset;
+    Locate(menu_.screen_row, 1);
+    Write(engine::ShimmerText(line, menu_.shimmer_offset), 0, kLightGreen);
+    ++menu_.screen_row;
     if (EitherKey() == " ") break;
   }
 }
 
 std::string DoorProgram::ReadCallerLine(int echo_colour) {
-  std::string& line = menu.input_line;
+  std::string& line = menu_.input_line;
   RestartKeyboardTime();
   for (;;) {
     std::string key = EitherKey();
@@ -201,7 +201,7 @@ std::string DoorProgram::ReadCallerLine(int echo_colour) {
       continue;
     }
     if (line.size() > kLongestLine) continue;
-    if (menu.password_mode) {
+    if (menu_.password_mode) {
       Write("@X1F*", 0, echo_colour);
     } else {
       WriteTyped(key, echo_colour);
@@ -214,21 +214,21 @@ chat::NextScreen DoorProgram::PageSysop() {
   SetActivity(Activity::kPaging);
   NewLines(1);
   Write(" Paging sysop, please wait.", 1, kMagenta);
-  AppendLog({session.caller_name + "'s reason for page was:", session.page_reason});
-  PageAlert(session.came_by_emergency ? "emergency" : "page", session.page_reason);
+  AppendLog({session_.caller_name + "'s reason for page was:", session_.page_reason});
+  PageAlert(session_.came_by_emergency ? "emergency" : "page", session_.page_reason);
   for (int dot = 0; dot < 10; ++dot) {
-    if (door.caller.page_bell != 0) door.screen.RingBell();  // the local speaker only
-    Write(".", 0, kLightBlue + static_cast<int>(random.Below(6)));
+    if (door_.caller.page_bell != 0) door_.screen.RingBell();  // the local speaker only
+    Write(".", 0, kLightBlue + static_cast<int>(random_.Below(6)));
     Pause(0.25);
     if (!LocalKey().empty()) {  // the sysop answers the page
-      session.sysop_answered_page = true;
+      session_.sysop_answered_page = true;
       SysopArrives();
       return chat::NextScreen::kChat;
     }
   }
   NewLines(2);
   Write(" Your sysop will be here in a moment. Please hold...", 1, kYellow);
-  Pause(1 + 5 * static_cast<double>(random.Real()));
+  Pause(1 + 5 * static_cast<double>(random_.Real()));
   SysopArrives();
   return chat::NextScreen::kChat;
 }
@@ -237,7 +237,7 @@ void DoorProgram::SysopArrives() {
   NewLines(1);
   Write(" [HOLD] ", 0, kLightRed);
   Write(" The sysop has arrived.", 0, kGreen);
-  Pause(0.5 + static_cast<double>(random.Real()));
+  Pause(0.5 + static_cast<double>(random_.Real()));
 }
 
 void DoorProgram::WaitAnyKey() {

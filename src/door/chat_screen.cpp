@@ -27,30 +27,30 @@ using platform::keys::kF8;
 
 void DoorProgram::ChatScreen() {
   SetActivity(Activity::kChatEngine);
-  chat->Run({{session.came_by_feedback, session.came_by_emergency, session.page_reason},
-             door.config.sysop_full_name,
-             door.config.board_name,
-             session.caller_name});
+  chat_->Run({{session_.came_by_feedback, session_.came_by_emergency, session_.page_reason},
+             door_.config.sysop_full_name,
+             door_.config.board_name,
+             session_.caller_name});
 }
 
 void DoorProgram::ChatFrameDrawn() {
   // The time warnings keep off the windows from here on, whether they come
   // at a wait or in the middle of a write.
   warnings_off_the_chat_ = true;
-  door.hooks.time_warnings = [this](doorio::Door&, float minutes_left) { TimeWarnings(minutes_left); };
+  door_.hooks.time_warnings = [this](doorio::Door&, float minutes_left) { TimeWarnings(minutes_left); };
 }
 
 chat::KeyPoll DoorProgram::PollChatKeys() {
   const std::string k = LocalKey();
   const bool local = !k.empty();
   if (k == kF4) {
-    door.caller.page_bell = door.caller.page_bell == 0 ? -1 : 0;
+    door_.caller.page_bell = door_.caller.page_bell == 0 ? -1 : 0;
     DrawKeyLine();
     return {"", true};
   }
-  if (k == kF5 && options.sysop_keyboard != nullptr && options.sysop_keyboard->LastKeyFromAttached()) {
+  if (k == kF5 && options_.sysop_keyboard != nullptr && options_.sysop_keyboard->LastKeyFromAttached()) {
     // The shell takes over the terminal it runs on: the node's own.
-    options.sysop_keyboard->attach().Notice("F5: the shell runs only on the node's own terminal.");
+    options_.sysop_keyboard->attach().Notice("F5: the shell runs only on the node's own terminal.");
     return {"", true};
   }
   if (k == kF5) {
@@ -60,7 +60,7 @@ chat::KeyPoll DoorProgram::PollChatKeys() {
     Write(notice, 0, kNoticeColour, true);
     // The sysop's shell runs on the local terminal only; the caller's line
     // is held, so the caller never reaches it.
-    Call([&] { doorio::DoorLocalShell(door); });
+    Call([&] { doorio::DoorLocalShell(door_); });
     const std::string blanks(46, ' ');
     Locate(12, 12);
     Centre(blanks);
@@ -69,20 +69,20 @@ chat::KeyPoll DoorProgram::PollChatKeys() {
   }
   if (k == kF8 || k == std::string(1, kEscape)) EndSession();
   if (k == kF10) {
-    if (!session.sysop_in_chat) broken_in_from_ = SeatOfLastKey();
+    if (!session_.sysop_in_chat) broken_in_from_ = SeatOfLastKey();
     ToggleSysopInChat();
     return {"", true};
   }
   // The sysop who broke in has gone (detached, or his terminal closed): he
   // leaves the chat as F10 would, and the engine takes the caller again.
-  if (session.sysop_in_chat && SysopHasGone()) ToggleSysopInChat();
-  if (session.sysop_in_chat) SysopTyping(k);
+  if (session_.sysop_in_chat && SysopHasGone()) ToggleSysopInChat();
+  if (session_.sysop_in_chat) SysopTyping(k);
 
   // The caller's key. In a local session the keyboard is the caller's while
   // the sysop is out of the chat.
   std::string key;
-  if (!door.Remote()) {
-    if (session.sysop_in_chat) return {"", local};
+  if (!door_.Remote()) {
+    if (session_.sysop_in_chat) return {"", local};
     key = k;
   } else {
     key = CallerKey();
@@ -94,38 +94,38 @@ chat::KeyPoll DoorProgram::PollChatKeys() {
 }
 
 void DoorProgram::ToggleSysopInChat() {
-  session.sysop_in_chat = !session.sysop_in_chat;
-  if (session.sysop_in_chat) session.sysop_answered_page = false;
-  SetActivity(session.sysop_in_chat ? Activity::kChatSysop : Activity::kChatEngine);
+  session_.sysop_in_chat = !session_.sysop_in_chat;
+  if (session_.sysop_in_chat) session_.sysop_answered_page = false;
+  SetActivity(session_.sysop_in_chat ? Activity::kChatSysop : Activity::kChatEngine);
   // The row the other one began ends here (logged under his name).
-  chat->conversation()->HandOverRow();
+  chat_->conversation()->HandOverRow();
   DrawKeyLine();
-  const std::string time = engine::LogTime(door.clock.Now());
-  AppendLog({std::string(session.sysop_in_chat ? "**** Sysop entered chat with " : "**** Sysop left chat with ") +
-             session.caller_name + " at " + time + " ****"});
+  const std::string time = engine::LogTime(door_.clock.Now());
+  AppendLog({std::string(session_.sysop_in_chat ? "**** Sysop entered chat with " : "**** Sysop left chat with ") +
+             session_.caller_name + " at " + time + " ****"});
 }
 
 DoorProgram::SysopSeat DoorProgram::SeatOfLastKey() const {
   SysopSeat seat;
-  if (options.sysop_keyboard != nullptr && options.sysop_keyboard->LastKeyFromAttached()) {
-    seat.attachment = options.sysop_keyboard->attach().Attachment();
+  if (options_.sysop_keyboard != nullptr && options_.sysop_keyboard->LastKeyFromAttached()) {
+    seat.attachment = options_.sysop_keyboard->attach().Attachment();
   } else {
-    seat.terminal_up = door.keyboard != nullptr && !door.keyboard->HungUp();
+    seat.terminal_up = door_.keyboard != nullptr && !door_.keyboard->HungUp();
   }
   return seat;
 }
 
 bool DoorProgram::SysopHasGone() const {
   const SysopSeat& seat = broken_in_from_;
-  if (seat.attachment != 0) return options.sysop_keyboard->attach().Attachment() != seat.attachment;
-  return seat.terminal_up && (door.keyboard == nullptr || door.keyboard->HungUp());
+  if (seat.attachment != 0) return options_.sysop_keyboard->attach().Attachment() != seat.attachment;
+  return seat.terminal_up && (door_.keyboard == nullptr || door_.keyboard->HungUp());
 }
 
 void DoorProgram::SysopTyping(const std::string& key) {
-  engine::UpperWindow& upper = chat->files().state->upper;
+  engine::UpperWindow& upper = chat_->files().state->upper;
   if (key.empty() || !IsTextKey(key) || key.size() != 1) return;
   if (key[0] == kEnter) {
-    chat->conversation()->EndRow();
+    chat_->conversation()->EndRow();
     return;
   }
   if (key[0] == kBackspace) {
@@ -142,7 +142,7 @@ void DoorProgram::SysopTyping(const std::string& key) {
   WriteTyped(key, kUpperColour);
   upper.Append(key[0], false, engine::UpperWindow::Voice::kSysop);
   ++upper.column;
-  if (upper.column == kSysopRowEnd) chat->conversation()->WrapRow();
+  if (upper.column == kSysopRowEnd) chat_->conversation()->WrapRow();
 }
 
 }  // namespace gabblebox::door

@@ -6,12 +6,12 @@
 namespace gabblebox::door {
 
 void DoorChatPort::ClearScreen(int banner_phase) {
-  program_.session.banner_phase = banner_phase;
+  program_.session_.banner_phase = banner_phase;
   program_.Cls();
   program_.DrawKeyLine();
   // The screen file's lines start at the top, their shimmer at its start.
-  program_.menu.screen_row = 1;
-  program_.menu.shimmer_offset = 4;
+  program_.menu_.screen_row = 1;
+  program_.menu_.shimmer_offset = 4;
 }
 
 void DoorChatPort::Rubout(int, int) {
@@ -25,7 +25,7 @@ bool DoorChatPort::ChatLogExists() const { return platform::PathExists(program_.
 void DoorChatPort::ShowChatLog() {
   // With More prompts every 24 lines and no prompt at the end.
   program_.Call([&] {
-    doorio::DoorShowFile(program_.door, program_.DataPath("chatlog.txt"), 0, 1, 10);
+    doorio::DoorShowFile(program_.door_, program_.DataPath("chatlog.txt"), 0, 1, 10);
   });
 }
 

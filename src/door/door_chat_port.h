@@ -34,8 +34,8 @@ class DoorChatPort final : public chat::ChatPort {
   void PauseUntil(platform::MonoTime deadline) override { program_.PauseUntil(deadline); }
 
   void AppendLog(std::initializer_list<std::string_view> lines) override { program_.AppendLog(lines); }
-  bool SysopInChat() const override { return program_.session.sysop_in_chat; }
-  bool CallerIsSysop() const override { return program_.door.caller.caller_is_sysop != 0; }
+  bool SysopInChat() const override { return program_.session_.sysop_in_chat; }
+  bool CallerIsSysop() const override { return program_.door_.caller.caller_is_sysop != 0; }
   bool ChatLogExists() const override;
   void ShowChatLog() override;
 

@@ -16,13 +16,13 @@ namespace gabblebox::door {
 
 DoorProgram::DoorProgram(doorio::Door& door_in, doorio::ConfigFile& config_file_in,
                          platform::Random& random_in, DoorProgramOptions options_in)
-    : door(door_in),
-      config_file(config_file_in),
-      random(random_in),
-      options(std::move(options_in)),
-      chat_port(std::make_unique<DoorChatPort>(*this)),
-      chat(std::make_unique<chat::ChatFrontEnd>(*chat_port, door.clock, random, chat::ChatFlavour::Door())) {
-  activity.since = door.clock.Now();
+    : door_(door_in),
+      config_file_(config_file_in),
+      random_(random_in),
+      options_(std::move(options_in)),
+      chat_port_(std::make_unique<DoorChatPort>(*this)),
+      chat_(std::make_unique<chat::ChatFrontEnd>(*chat_port_, door_.clock, random_, chat::ChatFlavour::Door())) {
+  activity_.since = door_.clock.Now();
 }
 
 DoorProgram::~DoorProgram() = default;
@@ -46,28 +46,28 @@ std::string_view ActivityName(Activity activity) {
 }
 
 void DoorProgram::SetActivity(Activity now) {
-  if (activity.now == now) return;
-  activity = {now, door.clock.Now()};
+  if (activity_.now == now) return;
+  activity_ = {now, door_.clock.Now()};
 }
 
 NodeStatus DoorProgram::Status(int node) const {
-  return {node, session.caller_name.empty() ? door.caller.full_name : session.caller_name,
-          std::string(ActivityName(activity.now)), engine::LogTime(activity.since), false};
+  return {node, session_.caller_name.empty() ? door_.caller.full_name : session_.caller_name,
+          std::string(ActivityName(activity_.now)), engine::LogTime(activity_.since), false};
 }
 
 std::string DoorProgram::DataPath(const std::string& name) const {
-  return chat::ChatFiles::PathIn(options.directory, name);
+  return chat::ChatFiles::PathIn(options_.directory, name);
 }
 
 void DoorProgram::Run() {
   // The name and version on the status line. From here on every failure
   // ends the session here, and a lost carrier comes back as the close notice.
-  door.session.program_name = kProgramName;
-  door.session.program_version = kProgramVersion;
-  door.session.close_notice = true;
+  door_.session.program_name = kProgramName;
+  door_.session.program_version = kProgramVersion;
+  door_.session.close_notice = true;
   // The library's own closes (a hang-up, a signal, the time limits) leave
   // their trace in the log too.
-  door.hooks.closing = [this](doorio::Door& d) { LogTermination(doorio::CloseReasonText(d.session.close_reason)); };
+  door_.hooks.closing = [this](doorio::Door& d) { LogTermination(doorio::CloseReasonText(d.session.close_reason)); };
   try {
     StartUp();
     // The menu until the caller chooses the chat or to quit; the chat ends
@@ -87,43 +87,43 @@ void DoorProgram::Run() {
 void DoorProgram::StartUp() {
   // No program lines yet (set-up never ran). The session did not run: the board's log
   // gets the reason and a failure status.
-  if (config_file.AtEnd()) {
+  if (config_file_.AtEnd()) {
     NewLines(1);
     Print(" Run startup.exe first to use Gabblebox.", 1);
-    failure_reason_ = door.config.config_path +
+    failure_reason_ = door_.config.config_path +
                       " has only the board's four lines, none of the door's own (the emergency password, "
                       "the chat log's limit ...): run startup.exe in the door's directory to add them";
-    Call([&] { doorio::DoorClose(door); });
+    Call([&] { doorio::DoorClose(door_); });
   }
   // The caller's name re-cased and the program's lines read. The re-cased
   // name is the caller record's full name from here on, so the board gets it
   // back with the drop file.
-  session.caller_name = doorio::NameCase(door.caller.full_name);
-  door.caller.full_name = session.caller_name;
-  settings = ReadChatSettings(config_file);
+  session_.caller_name = doorio::NameCase(door_.caller.full_name);
+  door_.caller.full_name = session_.caller_name;
+  settings_ = ReadChatSettings(config_file_);
 
   // The typing's files, the chat log, the response base and the session's
   // start in the log. An empty talk.dat stops the program at once.
-  const bool opened = chat->OpenFiles({options.directory, settings.emergency_password,
-                                       engine::MakeReplyNames(door.caller.first_name, door.config.board_name,
-                                                              door.config.sysop_first_name),
-                                       settings.chatlog_limit});
+  const bool opened = chat_->OpenFiles({options_.directory, settings_.emergency_password,
+                                       engine::MakeReplyNames(door_.caller.first_name, door_.config.board_name,
+                                                              door_.config.sysop_first_name),
+                                       settings_.chatlog_limit});
   if (!opened) {
     Print(" Missing TALK.DAT!", 1);
-    door.AboutToWait();
+    door_.AboutToWait();
     failure_reason_ = DataPath("talk.dat") + " is empty";
     throw doorio::DoorExit(1, failure_reason_);
   }
 }
 
 void DoorProgram::LogTermination(std::string_view reason) {
-  if (!chat->files().log || termination_logged_) return;
+  if (!chat_->files().log || termination_logged_) return;
   termination_logged_ = true;
-  AppendLog({engine::TerminationLine(session.caller_name, door.clock.Now(), reason)});
+  AppendLog({engine::TerminationLine(session_.caller_name, door_.clock.Now(), reason)});
 }
 
 void DoorProgram::OnCloseNotice() {
-  doorio::DoorWrite(door, "Carrier drop handling is being done now.", false, 1, doorio::kLightRed);
+  doorio::DoorWrite(door_, "Carrier drop handling is being done now.", false, 1, doorio::kLightRed);
 }
 
 void DoorProgram::EndSessionSteps() {
@@ -134,11 +134,11 @@ void DoorProgram::EndSessionSteps() {
     // with the failure that ended it.
     LogTermination(failure_reason_.empty() ? "" : "FAILURE: " + failure_reason_);
     // The exit screen; there is no chat left to enter.
-    session.sysop_answered_page = false;
+    session_.sysop_answered_page = false;
     warnings_off_the_chat_ = false;
     Cls();
     DrawKeyLine();
-    Call([&] { doorio::DoorBell(door); });
+    Call([&] { doorio::DoorBell(door_); });
     DrawStarField();
     Locate(10, 1);
     // A blank typed before now skips the banner.
@@ -150,7 +150,7 @@ void DoorProgram::EndSessionSteps() {
   }
   // A hang-up during the goodbye comes back as the close notice, as from
   // any other call; the close then begins again, locally.
-  Call([&] { doorio::DoorClose(door); });
+  Call([&] { doorio::DoorClose(door_); });
   throw doorio::DoorClosed();  // not reached: DoorClose never returns
 }
 

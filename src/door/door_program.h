@@ -2,7 +2,8 @@
 // The door program: one object holding the session's state (the settings,
 // the chat session, and the chat screen with the chat log, the response base
 // and the engine) over the library's Door, with the screens as its
-// operations. Run() brings the session up, shows the caller menu until the
+// operations. It is made with everything it needs; from outside, only Run()
+// and what the session has come to are reached. Run() brings the session up, shows the caller menu until the
 // caller chooses the chat or to quit, then the chat screen, and ends every
 // session in one place (EndSessionSteps): a failure, and the session ended
 // on purpose in the chat (the sysop's F8 or ESC, the engine's end of the
@@ -25,6 +26,7 @@
 #include "door/caller_keys.h"
 #include "door/transfer_frames.h"
 #include "door/chat_settings.h"
+#include "door/key_line.h"
 #include "doorio/close_notice.h"
 #include "doorio/door_context.h"
 #include "doorio/door_shell.h"
@@ -106,6 +108,14 @@ class DoorProgram {
   // Who is on node `node` and what the session is doing, for the sysop's
   // list of running doors.
   NodeStatus Status(int node) const;
+  // What the session has come to, for a test that looks at it.
+  const ChatSession& session() const { return session_; }
+  const SessionActivity& activity() const { return activity_; }
+  chat::ChatFrontEnd& chat() { return *chat_; }  // the chat screen, with the caller's window
+
+ private:
+  // The chat screen's port draws and waits through the program's own calls.
+  friend class DoorChatPort;
 
   // --- The screens (caller_menu.cpp, chat_screen.cpp, key_line.cpp,
   // exit_screen.cpp).
@@ -128,7 +138,7 @@ class DoorProgram {
   void SysopTyping(const std::string& key);
   // F10: the sysop enters or leaves the chat, with the log's entry.
   void ToggleSysopInChat();
-  void DrawKeyLine();
+  void DrawKeyLine() { door::DrawKeyLine(door_, {session_.sysop_in_chat, session_.sysop_answered_page}); }
   void DrawBanner(std::string_view text);
   void DrawStarField();
   // The sysop's F8 or ESC in the chat: ends the session.
@@ -179,22 +189,10 @@ class DoorProgram {
   // per kind and session.
   void PageAlert(const std::string& kind, const std::string& reason);
 
-  doorio::Door& door;
-  doorio::ConfigFile& config_file;
-  platform::Random& random;
-  DoorProgramOptions options;
-  ChatSettings settings;
-  ChatSession session;
-  MenuState menu;
-  std::unique_ptr<DoorChatPort> chat_port;
-  std::unique_ptr<chat::ChatFrontEnd> chat;  // the chat screen, with the caller's window
-  SessionActivity activity;
-
   void SetActivity(Activity now);
   // The door's file `name` in its directory, found in any case.
   std::string DataPath(const std::string& name) const;
 
- private:
   void StartUp();
   [[noreturn]] void EndSessionSteps();
   // The termination entry, once per session, when the log is open; `reason`
@@ -211,6 +209,16 @@ class DoorProgram {
   SysopSeat SeatOfLastKey() const;
   bool SysopHasGone() const;
 
+  doorio::Door& door_;
+  doorio::ConfigFile& config_file_;
+  platform::Random& random_;
+  const DoorProgramOptions options_;
+  ChatSettings settings_;
+  ChatSession session_;
+  MenuState menu_;
+  std::unique_ptr<DoorChatPort> chat_port_;
+  std::unique_ptr<chat::ChatFrontEnd> chat_;
+  SessionActivity activity_;
   SysopSeat broken_in_from_;
   bool warnings_off_the_chat_ = false;  // the chat screen is up
   CallerKeyDecoder caller_keys_;

@@ -17,7 +17,7 @@ constexpr std::size_t kBannerCells = 78;
 }  // namespace
 
 void DoorProgram::DrawBanner(std::string_view text) {
-  const engine::Banner banner = engine::BannerCells(text, settings.banner_fill, session.banner_phase);
+  const engine::Banner banner = engine::BannerCells(text, settings_.banner_fill, session_.banner_phase);
   std::string line;
   for (const engine::BannerCell& cell : banner.cells) line += engine::ColourCode(cell.colour) + cell.text;
   std::size_t cells = banner.cells.size();
@@ -26,14 +26,14 @@ void DoorProgram::DrawBanner(std::string_view text) {
     ++cells;
     ++position;
     if (cells != kBannerCells) {
-      line += engine::ColourCode(engine::ShimmerColour(position, engine::kGreyPalette)) + settings.banner_fill;
+      line += engine::ColourCode(engine::ShimmerColour(position, engine::kGreyPalette)) + settings_.banner_fill;
     }
   }
   Write(line, 1, kWhite);
 }
 
 void DoorProgram::DrawStarField() {
-  for (const std::string& row : engine::StarFieldRows(random)) Print(row, 1);
+  for (const std::string& row : engine::StarFieldRows(random_)) Print(row, 1);
   Locate(1, 1);
 }
 

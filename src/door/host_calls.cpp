@@ -29,34 +29,34 @@ constexpr int kWarningRow = 21;
 }  // namespace
 
 void DoorProgram::Write(std::string_view text, int line_ends, int colour, bool bell) {
-  Call([&] { doorio::DoorWrite(door, text, bell, line_ends, colour); });
+  Call([&] { doorio::DoorWrite(door_, text, bell, line_ends, colour); });
 }
 
 void DoorProgram::WriteTyped(std::string_view text, int colour) {
-  Call([&] { doorio::DoorWriteTyped(door, text, colour); });
+  Call([&] { doorio::DoorWriteTyped(door_, text, colour); });
 }
 
 void DoorProgram::Print(std::string_view text, int line_ends) {
-  Call([&] { doorio::DoorPrint(door, text, line_ends); });
+  Call([&] { doorio::DoorPrint(door_, text, line_ends); });
 }
 
 void DoorProgram::NewLines(int count) {
-  Call([&] { doorio::DoorNewLines(door, count); });
+  Call([&] { doorio::DoorNewLines(door_, count); });
 }
 
 void DoorProgram::Cls() {
-  Call([&] { doorio::DoorCls(door); });
+  Call([&] { doorio::DoorCls(door_); });
 }
 
 void DoorProgram::Locate(int row, int column) {
   Call([&] {
     int r = row, c = column;
-    doorio::DoorLocate(door, r, c);
+    doorio::DoorLocate(door_, r, c);
   });
 }
 
 void DoorProgram::Centre(std::string_view text) {
-  Call([&] { doorio::DoorCentre(door, text); });
+  Call([&] { doorio::DoorCentre(door_, text); });
 }
 
 void DoorProgram::Backspace(std::string& text) {
@@ -64,11 +64,11 @@ void DoorProgram::Backspace(std::string& text) {
   const std::string before = text;
   Call([&] {
     text = before;
-    doorio::DoorBackspace(door, text);
+    doorio::DoorBackspace(door_, text);
   });
 }
 
-std::string DoorProgram::LocalKey() { return doorio::DoorLocalKey(door); }
+std::string DoorProgram::LocalKey() { return doorio::DoorLocalKey(door_); }
 
 std::string DoorProgram::CallerKey() {
   // The bytes of an escape sequence are taken in one go, so that a caller's
@@ -76,8 +76,8 @@ std::string DoorProgram::CallerKey() {
   // the receiver's-frame filter first.
   for (;;) {
     if (caller_bytes_.empty()) {
-      const std::string byte = Call([&] { return doorio::DoorRemoteKey(door); });
-      const platform::MonoTime now = door.clock.Monotonic();
+      const std::string byte = Call([&] { return doorio::DoorRemoteKey(door_); });
+      const platform::MonoTime now = door_.clock.Monotonic();
       if (!after_transfer_) {
         caller_bytes_ = byte;
       } else if (byte.empty()) {
@@ -90,7 +90,7 @@ std::string DoorProgram::CallerKey() {
     }
     const char byte = caller_bytes_.front();
     caller_bytes_.erase(0, 1);
-    std::string key = caller_keys_.Feed(byte, door.clock.Monotonic());
+    std::string key = caller_keys_.Feed(byte, door_.clock.Monotonic());
     if (!key.empty() || !caller_keys_.Pending()) return key;
   }
 }
@@ -98,83 +98,83 @@ std::string DoorProgram::CallerKey() {
 std::string DoorProgram::EitherKey() {
   std::string key = LocalKey();
   if (key.empty()) key = CallerKey();
-  door.session.last_input = key;
+  door_.session.last_input = key;
   return key;
 }
 
 void DoorProgram::AwaitKeys(platform::MonoTime deadline) {
   Call([&] {
-    const float left = doorio::DoorMinutesLeft(door);
+    const float left = doorio::DoorMinutesLeft(door_);
     if (left < kWarningsBelow) TimeWarnings(left);
-    doorio::DoorStatusLine(door);
+    doorio::DoorStatusLine(door_);
     // Pads held back as perhaps a receiver's frame are keys once their time is up.
     const platform::MonoTime held = after_transfer_ ? transfer_frames_.ExpiresAt() : platform::MonoTime::max();
-    if (caller_bytes_.empty()) doorio::DoorWaitForKey(door, std::min({deadline, held, doorio::NextMinute(door.clock)}));
+    if (caller_bytes_.empty()) doorio::DoorWaitForKey(door_, std::min({deadline, held, doorio::NextMinute(door_.clock)}));
   });
 }
 
 void DoorProgram::RestartKeyboardTime() {
-  keyboard_deadline_ = door.clock.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                    platform::Seconds(door.session.inactivity_limit_seconds));
+  keyboard_deadline_ = door_.clock.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                    platform::Seconds(door_.session.inactivity_limit_seconds));
 }
 
 void DoorProgram::AwaitPromptKeys() {
-  if (door.clock.Monotonic() >= keyboard_deadline_) Call([&] { doorio::DoorKeyboardTimeExpired(door); });
+  if (door_.clock.Monotonic() >= keyboard_deadline_) Call([&] { doorio::DoorKeyboardTimeExpired(door_); });
   AwaitKeys(keyboard_deadline_);
 }
 
 void DoorProgram::TimeWarnings(float minutes_left) {
-  if (!warnings_off_the_chat_ || !doorio::DoorTimeWarningDue(door, minutes_left)) {
-    doorio::DoorTimeWarnings(door, minutes_left);
+  if (!warnings_off_the_chat_ || !doorio::DoorTimeWarningDue(door_, minutes_left)) {
+    doorio::DoorTimeWarnings(door_, minutes_left);
     return;
   }
   // On the chat screen the warning goes on the free row under the caller's
   // window, and the cursor and colours go back to the window the next
   // character is written in (the warning may come in the middle of a write).
   platform::ScreenPosition cursor;
-  door.screen.ReadCursor(door.Window(), cursor);
-  const int foreground = static_cast<int>(door.session.current_foreground);
-  const int background = static_cast<int>(door.session.current_background);
+  door_.screen.ReadCursor(door_.Window(), cursor);
+  const int foreground = static_cast<int>(door_.session.current_foreground);
+  const int background = static_cast<int>(door_.session.current_background);
   int row = kWarningRow, column = 1;
-  doorio::DoorLocate(door, row, column);
-  doorio::DoorSendRaw(door, doorio::ColourSequence(door, foreground, background));
-  door.screen.Write(door.Window(), std::string(platform::kScreenColumns - 1, ' '));
-  doorio::DoorSendRaw(door, std::string(platform::kScreenColumns - 1, ' '));
+  doorio::DoorLocate(door_, row, column);
+  doorio::DoorSendRaw(door_, doorio::ColourSequence(door_, foreground, background));
+  door_.screen.Write(door_.Window(), std::string(platform::kScreenColumns - 1, ' '));
+  doorio::DoorSendRaw(door_, std::string(platform::kScreenColumns - 1, ' '));
   row = kWarningRow - 1;
   column = 1;
-  doorio::DoorLocate(door, row, column);  // the warning's line end comes first
-  doorio::DoorTimeWarnings(door, minutes_left);
+  doorio::DoorLocate(door_, row, column);  // the warning's line end comes first
+  doorio::DoorTimeWarnings(door_, minutes_left);
   row = cursor.row;
   column = cursor.column;
-  doorio::DoorLocate(door, row, column);
-  doorio::DoorSendRaw(door, doorio::ColourSequence(door, foreground, background));
+  doorio::DoorLocate(door_, row, column);
+  doorio::DoorSendRaw(door_, doorio::ColourSequence(door_, foreground, background));
 }
 
 void DoorProgram::Pause(double seconds) {
-  PauseUntil(door.clock.Monotonic() +
+  PauseUntil(door_.clock.Monotonic() +
              std::chrono::duration_cast<std::chrono::nanoseconds>(platform::Seconds(seconds)));
 }
 
 void DoorProgram::PauseUntil(platform::MonoTime deadline) {
-  Call([&] { doorio::DoorPauseUntil(door, deadline); });
+  Call([&] { doorio::DoorPauseUntil(door_, deadline); });
 }
 
 void DoorProgram::PageAlert(const std::string& kind, const std::string& reason) {
-  if (options.page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
+  if (options_.page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
   alerted_.push_back(kind);
   char node[16];
-  std::snprintf(node, sizeof node, "%d", static_cast<int>(door.caller.node));
-  platform::StartInBackground({options.page_command, node, kind, session.caller_name, reason});
+  std::snprintf(node, sizeof node, "%d", static_cast<int>(door_.caller.node));
+  platform::StartInBackground({options_.page_command, node, kind, session_.caller_name, reason});
 }
 
 void DoorProgram::DiscardCallerInput() {
   constexpr auto kQuiet = std::chrono::milliseconds(400);
-  const platform::MonoTime most = door.clock.Monotonic() + std::chrono::seconds(3);
+  const platform::MonoTime most = door_.clock.Monotonic() + std::chrono::seconds(3);
   bool got = true;
-  while (got && door.clock.Monotonic() < most) {
-    PauseUntil(std::min(most, door.clock.Monotonic() + kQuiet));
+  while (got && door_.clock.Monotonic() < most) {
+    PauseUntil(std::min(most, door_.clock.Monotonic() + kQuiet));
     got = false;
-    while (!Call([&] { return doorio::DoorRemoteKey(door); }).empty()) got = true;
+    while (!Call([&] { return doorio::DoorRemoteKey(door_); }).empty()) got = true;
   }
   caller_keys_.Reset();
   // What comes later from the receiver is dropped frame by frame, for the
@@ -185,7 +185,7 @@ void DoorProgram::DiscardCallerInput() {
 }
 
 void DoorProgram::AppendLog(std::initializer_list<std::string_view> lines) {
-  chat->files().AppendLog(lines);
+  chat_->files().AppendLog(lines);
 }
 
 }  // namespace gabblebox::door

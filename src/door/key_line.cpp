@@ -1,7 +1,8 @@
 // The sysop's key line on the bottom row of the local screen: the page bell,
 // the shell and the chat state. Nothing of it reaches the caller.
 
-#include "door/door_program.h"
+#include "door/key_line.h"
+
 #include "doorio/local_line.h"
 #include "platform/pc_colours.h"
 
@@ -9,7 +10,7 @@ namespace gabblebox::door {
 
 using namespace platform::colours;
 
-void DoorProgram::DrawKeyLine() {
+void DrawKeyLine(doorio::Door& door, const KeyLineChat& chat) {
   // The row starts at column 1: the chat state's piece of the last redraw
   // left the bottom-line column at its end, where the bar would not fit.
   door.session.bottom_line_column = 1;
@@ -18,9 +19,9 @@ void DoorProgram::DrawKeyLine() {
                         " F4-Toggle page bell:" + bell + "          F5-Shell to DOS           F10-Enter Chat:   ",
                         true, kBlack, kLightGrey);
   door.session.bottom_line_column = 76;
-  if (session.sysop_in_chat) {
+  if (chat.sysop_in_chat) {
     doorio::DoorLocalLine(door, "ON ", false, kRed, kLightGrey);
-  } else if (session.sysop_answered_page) {
+  } else if (chat.sysop_answered_page) {
     // He answered the page and is not in the chat yet: what he types goes
     // nowhere until F10, so the key that takes him there blinks.
     door.session.bottom_line_column = 61;

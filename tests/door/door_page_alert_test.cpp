@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "door/program_fixture.h"
 #include "named_pipe.h"
@@ -24,7 +25,9 @@ TEST(DoorPageAlert, RunsThePageCommandWithItsArgumentsAsTheyAre) {
   const std::string command = f.dir.Write(
       "alert.sh", "#!/bin/sh\n{ for a in \"$@\"; do echo \"[$a]\"; done; echo END; } > " + out.path() + "\n");
   ::chmod(command.c_str(), 0755);
-  f.MakeProgram({.page_command = command});
+  DoorProgramOptions options;
+  options.page_command = command;
+  f.MakeProgram(std::move(options));
   f.CallerTypes(1, "1");
   f.CallerTypes(2, "it's \"urgent\" $(touch pwned) `id`\r");
   f.CallerTypes(40, "bye\r");
@@ -42,7 +45,9 @@ TEST(DoorPageAlert, AHangingOrMissingCommandChangesNothingForTheCaller) {
     const std::string command =
         hangs ? f.dir.Write("hang.sh", "#!/bin/sh\necho $$ > " + pid.path() + "\nexec sleep 60\n") : "/no/such/program";
     ::chmod(command.c_str(), 0755);
-    f.MakeProgram({.page_command = command});
+    DoorProgramOptions options;
+  options.page_command = command;
+  f.MakeProgram(std::move(options));
     f.CallerTypes(1, "3");
     f.CallerTypes(2, "my title\r");
     const auto started = std::chrono::steady_clock::now();

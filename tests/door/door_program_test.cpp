@@ -503,7 +503,7 @@ TEST(DoorChat, CallerRowsWrapAtColumn79AndScrollAfterRow20) {
   EXPECT_NE(f.Log().find("John Doe: " + std::string(78, 'a') + "\r\n"), std::string::npos) << f.Log();
   // Rows 15-20: the a's, an empty row, lines 1-4; line 4's Enter scrolled
   // rows 18-20 up to 15-17, and lines 5 and 6 went on at rows 18 and 19.
-  CallerWindow& w = f.program->chat->caller_window();
+  CallerWindow& w = f.program->chat().caller_window();
   EXPECT_EQ(w.RowText(15), "line 2");
   EXPECT_EQ(w.RowText(17), "line 4");
   EXPECT_EQ(w.RowText(18), "line 5");
@@ -563,7 +563,7 @@ TEST(DoorChat, RepliesGetTheCallersBoardsAndSysopsNames) {
   f.door.config.sysop_first_name = "PAT";
   f.SysopPresses(10, "\x1b");
   EXPECT_EQ(f.Run(), "closed");
-  const engine::ReplyNames& names = f.program->chat->files().setup.names;
+  const engine::ReplyNames& names = f.program->chat().files().setup.names;
   EXPECT_EQ(names.caller, "John");
   EXPECT_EQ(names.board, "The Night Owl");
   EXPECT_EQ(names.sysop, "Pat");
@@ -580,7 +580,7 @@ TEST(DoorChat, TheSysopsBackspaceErasesInTheUpperWindow) {
   f.SysopPresses(24, "\r");
   f.StopAt(25);
   EXPECT_EQ(f.Run(), "stopped");
-  const int row = f.program->chat->files().state->upper.row - 1;
+  const int row = f.program->chat().files().state->upper.row - 1;
   EXPECT_EQ(f.RowTrimmed(row), "q");
   EXPECT_EQ(f.RowTrimmed(15), "vw");
   const auto entries = f.LogEntries();
@@ -598,7 +598,7 @@ TEST(DoorChat, F10WhileTheEngineTypesEndsItsRowThere) {
   for (const char* key : {"h", "i", "\r"}) f.SysopPresses(15, key);
   f.StopAt(16);
   EXPECT_EQ(f.Run(), "stopped");
-  const std::string reply = f.program->chat->files().state->reply;  // the opening line, interrupted
+  const std::string reply = f.program->chat().files().state->reply;  // the opening line, interrupted
   const auto entries = f.LogEntries();
   const auto entered = std::find_if(entries.begin(), entries.end(),
                                     [](const std::string& e) { return e.rfind("**** Sysop entered", 0) == 0; });
@@ -628,8 +628,8 @@ TEST(DoorChat, TheSysopWhoGoesLeavesTheChatAndTheEngineAnswersAgain) {
   f.CallerTypes(30, "are you still there?\r");
   f.StopAt(50);
   EXPECT_EQ(f.Run(), "stopped");
-  EXPECT_FALSE(f.program->session.sysop_in_chat);
-  EXPECT_EQ(f.program->activity.now, Activity::kChatEngine);
+  EXPECT_FALSE(f.program->session().sysop_in_chat);
+  EXPECT_EQ(f.program->activity().now, Activity::kChatEngine);
   const auto entries = f.LogEntries();
   const auto left = std::find_if(entries.begin(), entries.end(),
                                  [](const std::string& e) { return e.rfind("**** Sysop left chat", 0) == 0; });
@@ -658,8 +658,8 @@ TEST(DoorChat, ScrollingWindowsLeaveTheRowsAroundThemAsDrawn) {
   after.StopAt(20);
   EXPECT_EQ(after.Run(), "stopped");
   // Both windows have scrolled: seven rows ended in each.
-  ASSERT_EQ(after.program->chat->caller_window().row, 19);
-  ASSERT_EQ(after.program->chat->files().state->upper.row, 10);
+  ASSERT_EQ(after.program->chat().caller_window().row, 19);
+  ASSERT_EQ(after.program->chat().files().state->upper.row, 10);
   for (const int row : {4, 11, 12, 13, 14, 21, 22}) {
     SCOPED_TRACE(row);
     EXPECT_EQ(after.Row(row), before.Row(row));
@@ -677,7 +677,7 @@ TEST(DoorChat, CallerRowsBreakAtTheirLastBlank) {
   EXPECT_EQ(f.Run(), "stopped");
   EXPECT_EQ(f.RowTrimmed(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
   EXPECT_EQ(f.RowTrimmed(16), "when it goes round");
-  CallerWindow& w = f.program->chat->caller_window();
+  CallerWindow& w = f.program->chat().caller_window();
   EXPECT_EQ(w.line, words + " round");  // one line, going on
   EXPECT_EQ(w.RowText(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing ");
   EXPECT_EQ(w.row, 16);
@@ -698,7 +698,7 @@ TEST(DoorChat, ATimeWarningKeepsOffTheWindows) {
   EXPECT_EQ(f.RowTrimmed(21), "You have 1 minute remaining.");
   EXPECT_NE(f.Sent().find("\x1b[21;1f"), std::string::npos);  // on the caller's screen there too
   // The windows hold what was typed in them and nothing else, in their colours.
-  engine::UpperWindow& upper = f.program->chat->files().state->upper;
+  engine::UpperWindow& upper = f.program->chat().files().state->upper;
   for (int row = engine::UpperWindow::kFirstRow; row <= engine::UpperWindow::kLastRow; ++row) {
     SCOPED_TRACE(row);
     const std::string text = row < upper.row    ? std::string(engine::LoggedRow(upper.RowText(row)))
@@ -711,7 +711,7 @@ TEST(DoorChat, ATimeWarningKeepsOffTheWindows) {
       }
     }
   }
-  CallerWindow& w = f.program->chat->caller_window();
+  CallerWindow& w = f.program->chat().caller_window();
   for (int row = CallerWindow::kFirstRow; row <= CallerWindow::kLastRow; ++row) {
     EXPECT_EQ(f.RowTrimmed(row), row < w.row ? w.RowText(row) : "") << row;
   }
@@ -724,11 +724,11 @@ TEST(DoorChat, TheSysopsRowsBreakAtTheirLastBlankAndStayHis) {
   for (const char c : words + " round") f.SysopPresses(15, std::string(1, c));
   f.StopAt(16);
   EXPECT_EQ(f.Run(), "stopped");
-  const int row = f.program->chat->files().state->upper.row;
+  const int row = f.program->chat().files().state->upper.row;
   EXPECT_EQ(f.RowTrimmed(row - 1), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
   EXPECT_EQ(f.RowTrimmed(row), "when it goes round");
   EXPECT_EQ(f.LogEntries().back(), "SYSOP: Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
-  EXPECT_EQ(f.program->chat->files().state->upper.voice, engine::UpperWindow::Voice::kSysop);  // the word went on as his
+  EXPECT_EQ(f.program->chat().files().state->upper.voice, engine::UpperWindow::Voice::kSysop);  // the word went on as his
 }
 
 TEST(DoorChat, ASilentCallerIsPromptedAndTheChatEnds) {
@@ -756,9 +756,8 @@ TEST(DoorKeyLine, ShowsTheBellAndTheChatStateOnRow25) {
                         Case{-1, true, " F4-Toggle page bell:ON " + shell + "ON", 0x74}}) {
     testing::ProgramFixture f;
     f.door.caller.page_bell = c.bell;
-    f.program->session.sysop_in_chat = c.in_chat;
-    f.program->DrawKeyLine();
-    f.program->DrawKeyLine();  // a redraw draws the same bar
+    DrawKeyLine(f.door, {.sysop_in_chat = c.in_chat});
+    DrawKeyLine(f.door, {.sysop_in_chat = c.in_chat});  // a redraw draws the same bar
     EXPECT_EQ(f.RowTrimmed(25), c.row);
     EXPECT_EQ(f.screen.AttributeAt(25, 2), 0x70);  // black on grey
     EXPECT_EQ(f.screen.AttributeAt(25, 76), c.state_attribute);
