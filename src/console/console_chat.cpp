@@ -6,10 +6,10 @@
 namespace gabblebox::console {
 
 void ConsoleProgram::ChatScreen() {
-  chat->Run({{came_by_feedback, came_by_emergency, page_reason},
-             settings.sysop_name,
-             settings.board_name,
-             settings.caller_name});
+  chat_->Run({{session_.came_by_feedback, session_.came_by_emergency, session_.page_reason},
+             settings_.sysop_name,
+             settings_.board_name,
+             settings_.caller_name});
 }
 
 }  // namespace gabblebox::console

@@ -17,38 +17,38 @@ class ConsoleChatPort final : public chat::ChatPort {
   explicit ConsoleChatPort(ConsoleProgram& program) : program_(program) {}
 
   void ClearScreen(int banner_phase) override {
-    program_.banner_phase = banner_phase;
-    program_.screen.Clear();
+    program_.session_.banner_phase = banner_phase;
+    program_.screen_.Clear();
     // The screen file's lines start at the top, their shimmer at its start.
-    program_.next_row = 1;
-    program_.shimmer_offset = 4;
+    program_.screen_file_.next_row = 1;
+    program_.screen_file_.shimmer_offset = 4;
   }
   void ShowScreenFile(const std::string& name, int most_lines) override {
     program_.DrawScreenFile(name, most_lines);
   }
   void Banner(std::string_view text) override { program_.ConsoleBanner(text); }
   void WriteLine(std::string_view text, int colour, bool line_end) override {
-    program_.screen.Colour(colour, std::nullopt);
-    program_.screen.Print(text, line_end);
+    program_.screen_.Colour(colour, std::nullopt);
+    program_.screen_.Print(text, line_end);
   }
-  void NewLine() override { program_.screen.Print("", true); }
+  void NewLine() override { program_.screen_.Print("", true); }
 
-  void Locate(int row, int column) override { program_.screen.Locate(row, column); }
+  void Locate(int row, int column) override { program_.screen_.Locate(row, column); }
   // On black, as every row of the chat screen is.
   void Type(std::string_view text, int colour) override {
-    program_.screen.Colour(colour, 0);
-    program_.screen.Print(text, false);
+    program_.screen_.Colour(colour, 0);
+    program_.screen_.Print(text, false);
   }
   void Rubout(int row, int column) override {
-    program_.screen.Locate(row, column);
-    program_.screen.Print(" ", false);
-    program_.screen.Locate(row, column);
+    program_.screen_.Locate(row, column);
+    program_.screen_.Print(" ", false);
+    program_.screen_.Locate(row, column);
   }
 
   chat::KeyPoll NextKey() override {
     // The caller's colour stands from every poll on (the exit screen's clear
     // takes the colour the chat left).
-    program_.screen.Colour(kCallerColour, std::nullopt);
+    program_.screen_.Colour(kCallerColour, std::nullopt);
     return {program_.Key(), false};
   }
   void AwaitKeys(platform::MonoTime deadline) override { program_.AwaitKey(deadline); }

@@ -17,63 +17,63 @@ constexpr int kBannerEnd = 78;
 }  // namespace
 
 void ConsoleProgram::ConsoleBanner(std::string_view text) {
-  const engine::Banner banner = engine::BannerCells(text, settings.banner_fill, banner_phase);
-  screen.Locate(std::nullopt, 1);
+  const engine::Banner banner = engine::BannerCells(text, settings_.banner_fill, session_.banner_phase);
+  screen_.Locate(std::nullopt, 1);
   for (const engine::BannerCell& cell : banner.cells) {
-    screen.Colour(cell.colour, std::nullopt);
-    screen.Print(cell.text, false);
+    screen_.Colour(cell.colour, std::nullopt);
+    screen_.Print(cell.text, false);
   }
   // The right fill up to column 78. An empty fill would never get there and a
   // longer one may step over it: the fill stops at column 78 or past it.
   long position = banner.next_position;
-  while (screen.Column() < kBannerEnd && !settings.banner_fill.empty()) {
+  while (screen_.Column() < kBannerEnd && !settings_.banner_fill.empty()) {
     ++position;
-    screen.Colour(engine::ShimmerColour(position, engine::kGreyPalette), std::nullopt);
-    screen.Print(settings.banner_fill, false);
+    screen_.Colour(engine::ShimmerColour(position, engine::kGreyPalette), std::nullopt);
+    screen_.Print(settings_.banner_fill, false);
   }
 }
 
 void ConsoleProgram::ConsoleStarField() {
-  const int row = screen.Row(), column = screen.Column();
+  const int row = screen_.Row(), column = screen_.Column();
   for (int star = 0; star < 100; ++star) {
-    const int r = static_cast<int>(random.Whole(23));
-    const int c = static_cast<int>(random.Whole(80));
-    screen.Locate(r, c);
-    screen.Colour(random.Below(3) != 1 ? kWhite : static_cast<int>(random.Whole(31)), std::nullopt);
-    const char glyph = random.Whole(7) != 1 ? engine::kSmallStarChar : engine::kBigStarChar;
-    screen.Print(std::string_view(&glyph, 1), true);
+    const int r = static_cast<int>(random_.Whole(23));
+    const int c = static_cast<int>(random_.Whole(80));
+    screen_.Locate(r, c);
+    screen_.Colour(random_.Below(3) != 1 ? kWhite : static_cast<int>(random_.Whole(31)), std::nullopt);
+    const char glyph = random_.Whole(7) != 1 ? engine::kSmallStarChar : engine::kBigStarChar;
+    screen_.Print(std::string_view(&glyph, 1), true);
   }
-  screen.Locate(row, column);
+  screen_.Locate(row, column);
 }
 
 void ConsoleProgram::EndConsoleRun(RunEnd end, std::string_view reason) {
   // Every run the log saw ends with the termination entry; one that did not
   // end the ordinary way says why.
   if (end != RunEnd::kPathNotFound) {
-    AppendLog({engine::TerminationLine("USER", clock.Now(), reason, ")))))")});
+    AppendLog({engine::TerminationLine("USER", clock_.Now(), reason, ")))))")});
   }
-  screen.Clear();
+  screen_.Clear();
   if (end == RunEnd::kPathNotFound) {
-    screen.Colour(kYellow, std::nullopt);
-    screen.Print("Subdirectory data not found!", true);
-    screen.Print("In directory DATA you need:", true);
-    screen.Colour(kWhite, std::nullopt);
+    screen_.Colour(kYellow, std::nullopt);
+    screen_.Print("Subdirectory data not found!", true);
+    screen_.Print("In directory DATA you need:", true);
+    screen_.Colour(kWhite, std::nullopt);
     for (const char* name : {"chat1.asc", "chat2.asc", "key.lst", "names.dat", "speeds.dat", "talk.loc"}) {
-      screen.Print(name, true);
+      screen_.Print(name, true);
     }
-    screen.Colour(kYellow, std::nullopt);
-    screen.Print("Make sure those files are in data before running Gabblebox again.", true);
-    screen.Print("Or, run install.bat to install easily into another directory. Install.bat", true);
-    screen.Print("will automatically create subdirectory data.", true);
-    screen.Show();
+    screen_.Colour(kYellow, std::nullopt);
+    screen_.Print("Make sure those files are in data before running Gabblebox again.", true);
+    screen_.Print("Or, run install.bat to install easily into another directory. Install.bat", true);
+    screen_.Print("will automatically create subdirectory data.", true);
+    screen_.Show();
     return;
   }
   ConsoleStarField();
-  screen.Bell();
-  screen.Locate(10, 1);
+  screen_.Bell();
+  screen_.Locate(10, 1);
   ConsoleBanner("Gabblebox v 1.2");
-  screen.Print("", true);
-  screen.Show();
+  screen_.Print("", true);
+  screen_.Show();
 }
 
 }  // namespace gabblebox::console

@@ -13,22 +13,21 @@
 
 namespace gabblebox::console {
 
-ConsoleProgram::ConsoleProgram(platform::ConsoleScreen& screen_in, const platform::Clock& clock_in,
-                               platform::Random& random_in, std::string data_dir_in,
-                               platform::SignalWatch* signals, ConsoleWaits waits)
-    : screen(screen_in),
-      clock(clock_in),
-      random(random_in),
-      data_dir(std::move(data_dir_in)),
-      chat_port(std::make_unique<ConsoleChatPort>(*this)),
-      chat(std::make_unique<chat::ChatFrontEnd>(*chat_port, clock, random, chat::ChatFlavour::Console())),
-      signals_(signals),
-      waits_(std::move(waits)) {}
+ConsoleProgram::ConsoleProgram(platform::ConsoleScreen& screen, const platform::Clock& clock,
+                               platform::Random& random, ConsoleProgramOptions options)
+    : screen_(screen),
+      clock_(clock),
+      random_(random),
+      data_dir_(std::move(options.data_dir)),
+      signals_(options.signals),
+      waits_(std::move(options.waits)),
+      chat_port_(std::make_unique<ConsoleChatPort>(*this)),
+      chat_(std::make_unique<chat::ChatFrontEnd>(*chat_port_, clock_, random_, chat::ChatFlavour::Console())) {}
 
 ConsoleProgram::~ConsoleProgram() = default;
 
 int ConsoleProgram::Run() {
-  if (data_dir.empty()) {
+  if (data_dir_.empty()) {
     EndConsoleRun(RunEnd::kPathNotFound);
     failure_reason_ = "no names.dat here nor in a data subdirectory";
     return 1;
@@ -66,29 +65,29 @@ bool ConsoleProgram::StartConsole() {
   const auto names = platform::ReadWholeFile(names_path);
   if (!names) throw platform::Failure(platform::CannotReadText(names_path, errno));
   if (names->empty()) {
-    screen.Print("", true);
-    screen.Print(" Run startup.exe first to use Gabblebox.", true);
-    screen.Show();
+    screen_.Print("", true);
+    screen_.Print(" Run startup.exe first to use Gabblebox.", true);
+    screen_.Show();
     failure_reason_ = DataPath("names.dat") + " is empty";
     return false;
   }
-  settings = ParseConsoleSettings(*names);
+  settings_ = ParseConsoleSettings(*names);
 
   // The typing's files, the chat log, the response base and the session's
   // start in the log. An empty talk.dat ends the run at once.
-  const bool opened = chat->OpenFiles(
-      {data_dir, settings.emergency_password,
-       engine::MakeReplyNames(settings.caller_name, settings.board_name, settings.sysop_first_name),
-       settings.chatlog_limit});
+  const bool opened = chat_->OpenFiles(
+      {data_dir_, settings_.emergency_password,
+       engine::MakeReplyNames(settings_.caller_name, settings_.board_name, settings_.sysop_first_name),
+       settings_.chatlog_limit});
   if (!opened) {
-    screen.Print("", true);
-    screen.Print(" Missing TALK.DAT!", true);
-    screen.Show();
+    screen_.Print("", true);
+    screen_.Print(" Missing TALK.DAT!", true);
+    screen_.Show();
     failure_reason_ = DataPath("talk.dat") + " is empty";
     return false;
   }
   // The cursor shown for the menu.
-  screen.Cursor(9, 10);
+  screen_.Cursor(9, 10);
   return true;
 }
 
@@ -102,33 +101,33 @@ void ConsoleProgram::CheckSignals() {
 }
 
 void ConsoleProgram::Pause(double seconds) {
-  PauseUntil(clock.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(platform::Seconds(seconds)));
+  PauseUntil(clock_.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(platform::Seconds(seconds)));
 }
 
 void ConsoleProgram::PauseUntil(platform::MonoTime deadline) {
   for (;;) {
     CheckSignals();
-    if (clock.Monotonic() >= deadline) return;
-    screen.Show();
+    if (clock_.Monotonic() >= deadline) return;
+    screen_.Show();
     if (waits_.sleep) {
       waits_.sleep(deadline);
     } else {
       std::array<platform::PollFd, 1> fds{platform::PollFd{signals_ != nullptr ? signals_->Fd() : -1}};
-      platform::PollWait(clock, fds, deadline);
+      platform::PollWait(clock_, fds, deadline);
     }
   }
 }
 
 void ConsoleProgram::AwaitKey(platform::MonoTime deadline) {
   CheckSignals();
-  screen.WaitForKey(clock, deadline, signals_ != nullptr ? signals_->Fd() : -1);
+  screen_.WaitForKey(clock_, deadline, signals_ != nullptr ? signals_->Fd() : -1);
   CheckSignals();
 }
 
-std::string ConsoleProgram::Key() { return screen.Key(); }
+std::string ConsoleProgram::Key() { return screen_.Key(); }
 
 void ConsoleProgram::AppendLog(std::initializer_list<std::string_view> lines) {
-  chat->files().AppendLog(lines);
+  chat_->files().AppendLog(lines);
 }
 
 }  // namespace gabblebox::console

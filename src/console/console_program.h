@@ -3,9 +3,11 @@
 // conversation on the local screen and keyboard only, with the details from
 // names.dat. One object holds the run's state (the settings, the session,
 // and the chat screen with the chat log, the response base and the engine)
-// over the console operations. Run() starts up, shows the menu and the chat screen, and ends
-// every run in one place (EndConsoleRun): a failure, the caller's quit or
-// goodbye, a wrong password and a signal all arrive there as exceptions.
+// over the console operations, made with everything it needs; from outside
+// only Run() and what the run has come to are reached. Run() starts up,
+// shows the menu and the chat screen, and ends every run in one place
+// (EndConsoleRun): a failure, the caller's quit or goodbye, a wrong password
+// and a signal all arrive there as exceptions.
 
 #include <functional>
 #include <memory>
@@ -47,12 +49,36 @@ struct ConsoleWaits {
   std::function<void(platform::MonoTime deadline)> sleep;
 };
 
+// What the console program is made with beyond its screen, clock and
+// generator.
+struct ConsoleProgramOptions {
+  // Holds names.dat and the other data files; empty when none was found (the
+  // run then ends with the data-directory report).
+  std::string data_dir;
+  // SIGTERM, SIGINT and SIGHUP end the run when given; nullptr: none watched.
+  platform::SignalWatch* signals = nullptr;
+  ConsoleWaits waits;
+};
+
+// The run's own state, shared by the menu, the chat screen and the end.
+struct ConsoleSession {
+  std::string page_reason;  // the page's reason, or the feedback's title
+  bool came_by_feedback = false;
+  bool came_by_emergency = false;
+  int banner_phase = 0;  // 0..5
+};
+
+// The screen file's display: the row its next line goes on and the
+// shimmer's place.
+struct ScreenFileState {
+  int next_row = 1;
+  long shimmer_offset = 4;
+};
+
 class ConsoleProgram {
  public:
-  // `data_dir` holds names.dat and the other data files; empty when none was
-  // found (the run then ends with the data-directory report).
   ConsoleProgram(platform::ConsoleScreen& screen, const platform::Clock& clock, platform::Random& random,
-                 std::string data_dir, platform::SignalWatch* signals = nullptr, ConsoleWaits waits = {});
+                 ConsoleProgramOptions options);
   ~ConsoleProgram();
   ConsoleProgram(const ConsoleProgram&) = delete;
   ConsoleProgram& operator=(const ConsoleProgram&) = delete;
@@ -61,6 +87,12 @@ class ConsoleProgram {
   // failure or when talk is not set up (names.dat or talk.dat empty).
   int Run();
   const std::string& failure_reason() const { return failure_reason_; }
+  // The chat screen, with the caller's window, for a test that looks at it.
+  chat::ChatFrontEnd& chat() { return *chat_; }
+
+ private:
+  // The chat screen's port draws and waits through the program's own calls.
+  friend class ConsoleChatPort;
 
   // --- The screens (console_menu.cpp, console_chat.cpp, console_end.cpp).
   // The menu, once: what the caller chose comes next (the menu again after
@@ -87,29 +119,23 @@ class ConsoleProgram {
   std::string Key();
   void AppendLog(std::initializer_list<std::string_view> lines);
   // The file `name` in the data directory, found in any case.
-  std::string DataPath(const std::string& name) const { return chat::ChatFiles::PathIn(data_dir, name); }
+  std::string DataPath(const std::string& name) const { return chat::ChatFiles::PathIn(data_dir_, name); }
 
-  platform::ConsoleScreen& screen;
-  const platform::Clock& clock;
-  platform::Random& random;
-  std::string data_dir;
-  ConsoleSettings settings;
-  std::string page_reason;
-  bool came_by_feedback = false;
-  bool came_by_emergency = false;
-  int banner_phase = 0;
-  int next_row = 1;
-  long shimmer_offset = 4;
-  std::unique_ptr<ConsoleChatPort> chat_port;
-  std::unique_ptr<chat::ChatFrontEnd> chat;  // the chat screen, with the caller's window
-
- private:
   // Returns false when the run ends at once (names.dat or talk.dat empty).
   bool StartConsole();
   void CheckSignals();
 
-  platform::SignalWatch* signals_;
-  ConsoleWaits waits_;
+  platform::ConsoleScreen& screen_;
+  const platform::Clock& clock_;
+  platform::Random& random_;
+  const std::string data_dir_;
+  platform::SignalWatch* const signals_;
+  const ConsoleWaits waits_;
+  ConsoleSettings settings_;
+  ConsoleSession session_;
+  ScreenFileState screen_file_;
+  std::unique_ptr<ConsoleChatPort> chat_port_;
+  std::unique_ptr<chat::ChatFrontEnd> chat_;
   std::string failure_reason_;
 };
 

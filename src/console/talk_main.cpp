@@ -16,6 +16,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console_program.h"
 #include "platform/clock.h"
@@ -86,7 +87,10 @@ Outcome RunTalk() {
   }
   platform::ConsoleScreen console(screen, on_terminal ? &terminal : nullptr, on_terminal ? &keyboard : nullptr);
   platform::Random random = platform::Random::FromTimeOfDay(clock);
-  console::ConsoleProgram program(console, clock, random, DataDirectory(), &signals);
+  console::ConsoleProgramOptions options;
+  options.data_dir = DataDirectory();
+  options.signals = &signals;
+  console::ConsoleProgram program(console, clock, random, std::move(options));
   outcome.status = program.Run();
   if (outcome.status != 0) {
     const std::string reason = program.failure_reason();

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "console/console_program.h"
 #include "platform/files.h"
@@ -36,9 +37,16 @@ struct ConsoleFixture {
     dir.Write("speeds.dat", "100\r\n1\r\n1\r\n0\r\n0\r\n0\r\n");
     dir.Write("chat1.asc", "MENU ART\r\n\r\n");
     dir.Write("chat2.asc", "CHAT ART\r\n\r\n");
-    ConsoleWaits waits;
-    waits.sleep = [this](platform::MonoTime deadline) { clock.AdvanceTo(deadline); };
-    program = std::make_unique<ConsoleProgram>(console, clock, random, dir.path(), nullptr, waits);
+    MakeProgram(dir.path());
+  }
+  // Makes the program again over the data directory `data_dir`, watching
+  // `signals` when given.
+  void MakeProgram(const std::string& data_dir, platform::SignalWatch* signals = nullptr) {
+    ConsoleProgramOptions options;
+    options.data_dir = data_dir;
+    options.signals = signals;
+    options.waits.sleep = [this](platform::MonoTime deadline) { clock.AdvanceTo(deadline); };
+    program = std::make_unique<ConsoleProgram>(console, clock, random, std::move(options));
   }
   // Keys typed at `seconds` after the start, one by one.
   void Types(double seconds, const std::string& keys) {
@@ -125,9 +133,7 @@ TEST(ConsoleEnd, ASignalEndsTheRunWithItsReasonInTheLog) {
     SCOPED_TRACE(c.reason);
     ConsoleFixture f;
     platform::SignalWatch watch;
-    ConsoleWaits waits;
-    waits.sleep = [&](platform::MonoTime deadline) { f.clock.AdvanceTo(deadline); };
-    f.program = std::make_unique<ConsoleProgram>(f.console, f.clock, f.random, f.dir.path(), &watch, waits);
+    f.MakeProgram(f.dir.path(), &watch);
     platform::SignalWatch::Notify(c.signal_number);  // taken at the menu's first wait
     EXPECT_EQ(f.program->Run(), 0);
     EXPECT_NE(f.Log().find(kTermination + "14:05:09, " + c.reason + ")))))\r\n"), std::string::npos) << f.Log();
@@ -145,7 +151,7 @@ TEST(ConsoleStartUp, AnEmptyTalkDatStopsAtOnce) {
 
 TEST(ConsoleStartUp, WithoutADataDirectoryTheReportSaysWhatIsNeeded) {
   ConsoleFixture f;
-  f.program->data_dir.clear();
+  f.MakeProgram("");
   EXPECT_EQ(f.program->Run(), 1);
   EXPECT_EQ(f.Row(1), "Subdirectory data not found!");
   EXPECT_EQ(f.Row(3), "chat1.asc");
@@ -169,7 +175,7 @@ TEST(ConsoleMenu, ABlankShowsOnlyTheFirstItemAndQuitEndsNormally) {
 TEST(ConsoleStartUp, RepliesGetTheNamesOfNamesDat) {
   ConsoleFixture f;
   f.RunUntilOutOfKeys();  // at the menu, after start-up
-  const engine::ReplyNames& names = f.program->chat->files().setup.names;
+  const engine::ReplyNames& names = f.program->chat().files().setup.names;
   EXPECT_EQ(names.caller, "Ann");
   EXPECT_EQ(names.board, "The Night Owl");
   EXPECT_EQ(names.sysop, "Sam");
@@ -248,7 +254,7 @@ TEST(ConsoleChat, RowsHoldSeventyNineCharactersAndLinesAreLogged) {
   f.RunUntilOutOfKeys();
   EXPECT_EQ(f.Row(15), std::string(79, 'a'));
   EXPECT_EQ(f.Row(16), "b");
-  EXPECT_EQ(f.program->chat->caller_window().row, 16);
+  EXPECT_EQ(f.program->chat().caller_window().row, 16);
 
   ChatFixture g;
   g.Types(15, "Hello There\r");
@@ -268,8 +274,8 @@ TEST(ConsoleChat, CallerRowsBreakAtTheirLastBlank) {
   f.RunUntilOutOfKeys();
   EXPECT_EQ(f.Row(15), "Well, the quick brown fox jumps over the lazy dog while the sysop is typing");
   EXPECT_EQ(f.Row(16), "when it goes round");
-  EXPECT_EQ(f.program->chat->caller_window().row, 16);
-  EXPECT_EQ(f.program->chat->caller_window().column, 19);
+  EXPECT_EQ(f.program->chat().caller_window().row, 16);
+  EXPECT_EQ(f.program->chat().caller_window().column, 19);
 }
 
 TEST(ConsoleChat, AReplyIsLoggedWhenItsThinkingPauseBeginsEvenWhenDropped) {
