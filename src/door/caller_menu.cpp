@@ -53,8 +53,7 @@ std::string ShellQuoted(const std::string& path) {
 
 chat::NextScreen DoorProgram::CallerMenu() {
   SetActivity(Activity::kMenu);
-  menu_.screen_row = 1;
-  menu_.shimmer_offset = 4;
+  screen_file_ = {};
   Cls();
   DrawKeyLine();
   ShowScreenFile("chat1.asc", 15);
@@ -85,7 +84,6 @@ chat::NextScreen DoorProgram::CallerMenu() {
       NewLines(1);
       Write("Reason: ", 1, kLightMagenta);
       session_.page_reason = ReadCallerLine(kMagenta);
-      menu_.input_line.clear();
       if (!session_.page_reason.empty()) return PageSysop();
       break;
     }
@@ -102,7 +100,6 @@ chat::NextScreen DoorProgram::CallerMenu() {
       NewLines(1);
       Write(" Title:", 0, kLightGreen);
       std::string title = ReadCallerLine(kWhite);
-      menu_.input_line.clear();
       if (title.empty()) break;
       session_.page_reason = title;
       session_.came_by_feedback = true;
@@ -112,14 +109,11 @@ chat::NextScreen DoorProgram::CallerMenu() {
       return chat::NextScreen::kChat;
     }
     case 4: {  // emergency page
-      menu_.password_mode = true;
       NewLines(1);
       Write("Enter emergency page password:", 1, kLightRed);
       door_.session.current_background = 1;
-      std::string typed = ReadCallerLine(kWhite);
+      std::string typed = ReadCallerLine(kWhite, true);
       door_.session.current_background = 0;
-      menu_.password_mode = false;
-      menu_.input_line.clear();
       if (typed.empty()) break;
       const bool right = engine::UpperAscii(typed) == engine::UpperAscii(settings_.emergency_password);
       AppendLog({session_.caller_name + " attempted to emergency page with a password of:",
@@ -171,16 +165,16 @@ chat::NextScreen DoorProgram::CallerMenu() {
 void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
   for (const std::string& line : chat::ChatFiles::ScreenFileLines(DataPath(name), most_lines)) {
     NewLines(1);
-    ++menu_.shimmer_offset;
-    Locate(menu_.screen_row, 1);
-    Write(engine::ShimmerText(line, menu_.shimmer_offset), 0, kLightGreen);
-    ++menu_.screen_row;
+    ++screen_file_.shimmer_offset;
+    Locate(screen_file_.next_row, 1);
+    Write(engine::ShimmerText(line, screen_file_.shimmer_offset), 0, kLightGreen);
+    ++screen_file_.next_row;
     if (EitherKey() == " ") break;
   }
 }
 
-std::string DoorProgram::ReadCallerLine(int echo_colour) {
-  std::string& line = menu_.input_line;
+std::string DoorProgram::ReadCallerLine(int echo_colour, bool masked) {
+  std::string line;
   RestartKeyboardTime();
   for (;;) {
     std::string key = EitherKey();
@@ -201,7 +195,7 @@ std::string DoorProgram::ReadCallerLine(int echo_colour) {
       continue;
     }
     if (line.size() > kLongestLine) continue;
-    if (menu_.password_mode) {
+    if (masked) {
       Write("@X1F*", 0, echo_colour);
     } else {
       WriteTyped(key, echo_colour);

@@ -10,8 +10,7 @@ void DoorChatPort::ClearScreen(int banner_phase) {
   program_.Cls();
   program_.DrawKeyLine();
   // The screen file's lines start at the top, their shimmer at its start.
-  program_.menu_.screen_row = 1;
-  program_.menu_.shimmer_offset = 4;
+  program_.screen_file_ = {};
 }
 
 void DoorChatPort::Rubout(int, int) {

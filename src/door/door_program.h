@@ -64,12 +64,11 @@ struct SessionActivity {
   platform::WallTime since;
 };
 
-// The menu's screen-file display and line editor.
-struct MenuState {
-  int screen_row = 1;
+// The screen file's display (the menu's and the chat screen's): the row its
+// next line goes on and the shimmer's place; a new screen starts it afresh.
+struct ScreenFileState {
+  int next_row = 1;
   long shimmer_offset = 4;
-  std::string input_line;
-  bool password_mode = false;
 };
 
 using engine::CallerWindow;
@@ -123,7 +122,9 @@ class DoorProgram {
   // an item that goes back to it).
   chat::NextScreen CallerMenu();
   void ShowScreenFile(const std::string& name, int most_lines);
-  std::string ReadCallerLine(int echo_colour);
+  // The caller's line at a prompt, echoed in `echo_colour`, or as stars
+  // when `masked`.
+  std::string ReadCallerLine(int echo_colour, bool masked = false);
   // The page and the wait for the sysop; the chat comes next.
   chat::NextScreen PageSysop();
   void SysopArrives();
@@ -215,7 +216,7 @@ class DoorProgram {
   const DoorProgramOptions options_;
   ChatSettings settings_;
   ChatSession session_;
-  MenuState menu_;
+  ScreenFileState screen_file_;
   std::unique_ptr<DoorChatPort> chat_port_;
   std::unique_ptr<chat::ChatFrontEnd> chat_;
   SessionActivity activity_;
