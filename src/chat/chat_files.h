@@ -20,6 +20,14 @@
 
 namespace gabblebox::chat {
 
+// Where a screen file's display has got to (the menu's chat1.asc, the chat
+// screen's chat2.asc): the row its next line goes on and the shimmer's
+// place. Each new screen starts it afresh.
+struct ScreenFileState {
+  int next_row = 1;
+  long shimmer_offset = 4;
+};
+
 // What the start-up takes from the program's own settings.
 struct ChatFileSettings {
   std::string directory;  // the data files, each found by its name in any case

@@ -20,8 +20,7 @@ class ConsoleChatPort final : public chat::ChatPort {
     program_.session_.banner_phase = banner_phase;
     program_.screen_.Clear();
     // The screen file's lines start at the top, their shimmer at its start.
-    program_.screen_file_.next_row = 1;
-    program_.screen_file_.shimmer_offset = 4;
+    program_.screen_file_ = {};
   }
   void ShowScreenFile(const std::string& name, int most_lines) override {
     program_.DrawScreenFile(name, most_lines);

@@ -40,8 +40,7 @@ void ConsoleProgram::DrawScreenFile(const std::string& name, int most_lines) {
 }
 
 chat::NextScreen ConsoleProgram::Menu() {
-  screen_file_.next_row = 1;
-  screen_file_.shimmer_offset = 4;
+  screen_file_ = {};
   screen_.Clear();
   DrawScreenFile("chat1.asc", 15);
   screen_.Locate(screen_file_.next_row, 1);

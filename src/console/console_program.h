@@ -68,13 +68,6 @@ struct ConsoleSession {
   int banner_phase = 0;  // 0..5
 };
 
-// The screen file's display: the row its next line goes on and the
-// shimmer's place.
-struct ScreenFileState {
-  int next_row = 1;
-  long shimmer_offset = 4;
-};
-
 class ConsoleProgram {
  public:
   ConsoleProgram(platform::ConsoleScreen& screen, const platform::Clock& clock, platform::Random& random,
@@ -133,7 +126,7 @@ class ConsoleProgram {
   const ConsoleWaits waits_;
   ConsoleSettings settings_;
   ConsoleSession session_;
-  ScreenFileState screen_file_;
+  chat::ScreenFileState screen_file_;
   std::unique_ptr<ConsoleChatPort> chat_port_;
   std::unique_ptr<chat::ChatFrontEnd> chat_;
   std::string failure_reason_;

@@ -64,13 +64,6 @@ struct SessionActivity {
   platform::WallTime since;
 };
 
-// The screen file's display (the menu's and the chat screen's): the row its
-// next line goes on and the shimmer's place; a new screen starts it afresh.
-struct ScreenFileState {
-  int next_row = 1;
-  long shimmer_offset = 4;
-};
-
 using engine::CallerWindow;
 
 // What the door program is made with beyond the door itself.
@@ -216,7 +209,7 @@ class DoorProgram {
   const DoorProgramOptions options_;
   ChatSettings settings_;
   ChatSession session_;
-  ScreenFileState screen_file_;
+  chat::ScreenFileState screen_file_;
   std::unique_ptr<DoorChatPort> chat_port_;
   std::unique_ptr<chat::ChatFrontEnd> chat_;
   SessionActivity activity_;
