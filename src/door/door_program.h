@@ -109,8 +109,8 @@ class DoorProgram {
   // The chat screen's port draws and waits through the program's own calls.
   friend class DoorChatPort;
 
-  // --- The screens (caller_menu.cpp, chat_screen.cpp, key_line.cpp,
-  // exit_screen.cpp).
+  // --- The screens (caller_menu.cpp, chat_screen.cpp, exit_screen.cpp; the
+  // key line is key_line.h's, drawn from the session).
   // The menu, once: what the caller chose comes next (the menu again after
   // an item that goes back to it).
   chat::NextScreen CallerMenu();
