@@ -436,6 +436,19 @@ TEST(BundledBase, EveryGoodbyeOfTheListEndsTheChat) {
   }
 }
 
+// Lines with a goodbye's words in them that are no goodbye go on with the chat.
+TEST(BundledBase, LinesThatOnlyLookLikeGoodbyesDoNotHangUp) {
+  Bundled data;
+  for (const char* line : {"nice to see you", "long time no see", "i'll see you in the message base",
+                           "i had a good night last night", "i couldn't sleep last night", "i'll call back 2nite",
+                           "how do i log off", "the modem keeps hanging up on me", "i'm off work today",
+                           "peace and quiet here", "later i want to upload something", "take a look at my upload"}) {
+    const auto replies = Replies(Talkcheck("--dir " + data.path() + " explain --seed 1", std::string(line) + "\n").out);
+    ASSERT_EQ(replies.size(), 1u) << line;
+    EXPECT_NE(replies[0].rfind('~', 0), 0u) << line << " -> " << replies[0];
+  }
+}
+
 // A long call, with the topics callers come back to: the sysop answers every
 // line to the goodbye at its end, repeats himself (or says he is repeating
 // himself) at most once in any 20 replies, and types no random letters: every
