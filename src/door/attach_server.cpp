@@ -1,10 +1,9 @@
 #include "door/attach_server.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "door/attach_directory.h"
+#include "platform/process_identity.h"
 #include "platform/unix_socket.h"
 
 namespace gabblebox::door {
@@ -25,8 +24,9 @@ bool PeerMayAttach(long peer_uid, long door_uid) { return peer_uid >= 0 && (peer
 
 std::unique_ptr<AttachServer> ListenForSysop(const std::string& directory, int node,
                                             const platform::TextScreen& screen) {
-  const long uid = static_cast<long>(::geteuid());
-  PrepareAttachDirectory(directory, ::geteuid());
+  const uid_t own_uid = platform::EffectiveUserId();
+  const long uid = static_cast<long>(own_uid);
+  PrepareAttachDirectory(directory, own_uid);
   const std::string path = NodeSocketPath(directory, node);
   return std::make_unique<AttachServer>(path, node, screen, [uid](long peer) { return PeerMayAttach(peer, uid); });
 }

@@ -40,6 +40,7 @@
 #include "platform/clock.h"
 #include "platform/fd_io.h"
 #include "platform/local_keyboard.h"
+#include "platform/process_identity.h"
 #include "platform/random.h"
 #include "platform/serial_device_path.h"
 #include "platform/signal_watch.h"
@@ -138,7 +139,7 @@ Outcome RunDoor(int argc, char** argv) {
     // The node's attach socket; without one the door runs as ever.
     std::unique_ptr<door::AttachServer> attach;
     try {
-      attach = door::ListenForSysop(door::AttachDirectory(platform::ProcessEnvironment(), ::geteuid()),
+      attach = door::ListenForSysop(door::AttachDirectory(platform::ProcessEnvironment(), platform::EffectiveUserId()),
                                     static_cast<int>(start.caller.node), screen);
     } catch (const platform::Failure& f) {
       notes += std::string("natterport: no attach for this node: ") + f.what() + "\n";
@@ -196,7 +197,7 @@ Outcome RunDoor(int argc, char** argv) {
 
 // natterport --attach [NODE].
 int Attach(int argc, char** argv) {
-  const std::string directory = door::AttachDirectory(platform::ProcessEnvironment(), ::geteuid());
+  const std::string directory = door::AttachDirectory(platform::ProcessEnvironment(), platform::EffectiveUserId());
   if (argc == 2) return door::ListRunningDoors(directory, std::cout);
   const std::string node = argv[2];
   if (argc > 3 || node.empty() || node.size() > 5 || node.find_first_not_of("0123456789") != std::string::npos) {
