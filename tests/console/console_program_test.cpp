@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/pc_keys.h"
 #include "platform/signal_watch.h"
+#include "bundled_data.h"
 #include "scripted_keyboard.h"
 #include "temp_dir.h"
 
@@ -23,17 +24,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Bundled(const std::string& name) {
-  return platform::ReadWholeFile(std::string(GABBLEBOX_SOURCE_DIR) + "/data/" + name).value_or("");
-}
-
 constexpr const char* kNames = "x\r\nThe Night Owl\r\nSam\r\nSysop\r\nSecret\r\nAnn Caller\r\n100000\r\n-\r\n";
 
 struct ConsoleFixture {
   explicit ConsoleFixture(const std::string& names = kNames, std::uint64_t seed = 5) : random(seed) {
     dir.Write("names.dat", names);
-    dir.Write("talk.dat", Bundled("talk.dat"));
-    dir.Write("key.lst", Bundled("key.lst"));
+    dir.Write("talk.dat", gabblebox::testing::BundledFile("talk.dat"));
+    dir.Write("key.lst", gabblebox::testing::BundledFile("key.lst"));
     dir.Write("speeds.dat", "100\r\n1\r\n1\r\n0\r\n0\r\n0\r\n");
     dir.Write("chat1.asc", "MENU ART\r\n\r\n");
     dir.Write("chat2.asc", "CHAT ART\r\n\r\n");
@@ -113,7 +110,7 @@ TEST(ConsoleStartUp, FailuresEndAtTheExitScreenAndTheLogSaysWhy) {
     else if (!c.file.empty()) f.dir.Write(c.file, c.bytes);
     EXPECT_EQ(f.program->Run(), 1);
     EXPECT_FALSE(f.program->failure_reason().empty());
-    EXPECT_TRUE(f.Shows("Gabblebox v 1.2"));
+    EXPECT_NE(f.Row(10).find("=\xF0Gabblebox v 1.2\xF0="), std::string::npos) << f.Row(10);  // the exit banner
     if (c.log_open) {
       EXPECT_NE(f.Log().find(kTermination + "14:05:09, FAILURE: " + f.program->failure_reason() + ")))))\r\n"),
                 std::string::npos)
@@ -137,7 +134,7 @@ TEST(ConsoleEnd, ASignalEndsTheRunWithItsReasonInTheLog) {
     platform::SignalWatch::Notify(c.signal_number);  // taken at the menu's first wait
     EXPECT_EQ(f.program->Run(), 0);
     EXPECT_NE(f.Log().find(kTermination + "14:05:09, " + c.reason + ")))))\r\n"), std::string::npos) << f.Log();
-    EXPECT_TRUE(f.Shows("Gabblebox v 1.2"));
+    EXPECT_NE(f.Row(10).find("=\xF0Gabblebox v 1.2\xF0="), std::string::npos) << f.Row(10);  // the exit banner
   }
 }
 

@@ -19,10 +19,12 @@
 #include "doorio/dropfile_door32.h"
 #include "platform/files.h"
 #include "platform/pc_keys.h"
+#include "plain_text.h"
 
 namespace gabblebox::door {
 namespace {
 
+using gabblebox::testing::Plain;
 using testing::ProgramFixture;
 
 int Count(const std::string& text, const std::string& part) {
@@ -38,19 +40,14 @@ std::string Entries(const std::string& log) {
   return at == std::string::npos ? log : log.substr(at + start.size());
 }
 
-// What reached the caller without the ANSI sequences (colours, cursor moves).
-std::string Plain(const std::string& sent) {
-  std::string out;
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    if (sent[i] == '\x1b' && i + 1 < sent.size() && sent[i + 1] == '[') {
-      i += 2;
-      while (i < sent.size() && !(sent[i] >= 0x40 && sent[i] <= 0x7e)) ++i;
-      continue;
-    }
-    out += sent[i];
-  }
-  return out;
+// The sysop's key line on row 25 of the local screen.
+std::string KeyLine(const std::string& bell, const std::string& chat) {
+  return " F4-Toggle page bell:" + bell + std::string(bell == "ON" ? 11 : 10, ' ') + "F5-Shell to DOS" +
+         std::string(11, ' ') + "F10-Enter Chat:" + chat;
 }
+
+// The exit screen's banner row, which stars may share.
+bool BannerOnRow10(const ProgramFixture& f) { return f.Row(10).find("=\xF0Gabblebox v 1.2\xF0=") != std::string::npos; }
 
 std::string Termination(const std::string& name = "John Doe") {
   return "((((( " + name + " TERMINATED FROM GABBLEBOX AT ";
@@ -59,7 +56,7 @@ std::string Termination(const std::string& name = "John Doe") {
 TEST(DoorStartUp, NoProgramLinesAsksForTheSetUpProgram) {
   ProgramFixture f("");
   EXPECT_EQ(f.Run(), "closed");
-  EXPECT_NE(f.Sent().find(" Run startup.exe first to use Gabblebox.\r\n"), std::string::npos);
+  EXPECT_EQ(f.RowTrimmed(2), " Run startup.exe first to use Gabblebox.");
   EXPECT_EQ(f.Log(), "");  // nothing opened yet
 }
 
@@ -82,8 +79,8 @@ TEST(DoorStartUp, FailuresEndAtTheExitScreenWithTheReason) {
     else if (!c.file.empty()) f.dir.Write(c.file, c.bytes);
     EXPECT_EQ(f.Run(), "closed");
     EXPECT_NE(f.program->failure_reason().find(c.reason), std::string::npos) << f.program->failure_reason();
-    EXPECT_TRUE(f.ScreenShows("Gabblebox v 1.2"));  // the exit screen's banner
-    EXPECT_TRUE(f.ScreenShows("F10-Enter Chat:OFF"));
+    EXPECT_TRUE(BannerOnRow10(f)) << f.Row(10);  // the exit screen's banner
+    EXPECT_EQ(f.RowTrimmed(25), KeyLine("ON", "OFF"));
     EXPECT_EQ(f.Sent().find("Page sysop"), std::string::npos);
   }
 }
@@ -105,7 +102,7 @@ TEST(DoorStartUp, AChatLogThatCannotBeOpenedEndsTheSession) {
   ::mkdir((f.dir.path() + "/chatlog.txt").c_str(), 0755);  // a directory where the log should be
   EXPECT_EQ(f.Run(), "closed");
   EXPECT_NE(f.program->failure_reason().find("chatlog.txt"), std::string::npos);
-  EXPECT_TRUE(f.ScreenShows("Gabblebox v 1.2"));
+  EXPECT_TRUE(BannerOnRow10(f)) << f.Row(10);
 }
 
 TEST(DoorStartUp, ChatLogHeaderAndSessionStartThenMenu) {
@@ -142,16 +139,16 @@ TEST(DoorMenu, IgnoresOtherKeysAndF4TogglesTheBellInPlace) {
   // Quit straight from the menu: the termination entry, nothing else.
   EXPECT_EQ(Entries(f.Log()).rfind(Termination(), 0), 0u) << f.Log();
   EXPECT_EQ(Count(Plain(f.Sent()), "1. Page sysop"), 1);  // the menu was not drawn again
-  EXPECT_TRUE(f.ScreenShows("F4-Toggle page bell:OFF")) << f.Row(25);
+  EXPECT_EQ(f.RowTrimmed(25), KeyLine("OFF", "OFF"));
 }
 
 TEST(DoorMenu, TheCallersTimeLimitHoldsAtTheMenu) {
   ProgramFixture f;
   f.door.caller.end_minute = 14 * 60 + 7;  // two minutes left at 14:05
   EXPECT_EQ(f.Run(), "closed");
-  const std::string sent = Plain(f.Sent());
-  EXPECT_LT(sent.find("You have 1 minute remaining."), sent.find("Sorry, but your time is up!"));
-  EXPECT_NE(sent.find("Sorry, but your time is up!"), std::string::npos);
+  // Below the menu's seven rows: the warning, then the end.
+  EXPECT_EQ(f.RowTrimmed(9), "You have 1 minute remaining.");
+  EXPECT_EQ(f.RowTrimmed(12), "Sorry, but your time is up!");
   EXPECT_LT(f.Elapsed(), 3 * 60);
 }
 
@@ -162,12 +159,13 @@ TEST(DoorMenu, TheKeyboardInactivityLimitHoldsAtTheMenuAndThePrompts) {
     const char* what;
     std::vector<std::pair<double, std::string>> caller_types, sysop_presses;
     double closes_after;  // seconds
+    int row;              // where the notice ends: below the menu, or on the reason's line
   } cases[] = {
-      {"nobody at the menu", {}, {}, 300},
-      {"a caller's key at the menu", {{100, "x"}}, {}, 400},
-      {"a sysop's key at the menu", {}, {{250, platform::keys::kF4}}, 550},
-      {"the page reason", {{1, "1"}}, {}, 301},
-      {"typing the reason", {{1, "1"}, {200, "a"}}, {}, 500},
+      {"nobody at the menu", {}, {}, 300, 8},
+      {"a caller's key at the menu", {{100, "x"}}, {}, 400, 8},
+      {"a sysop's key at the menu", {}, {{250, platform::keys::kF4}}, 550, 8},
+      {"the page reason", {{1, "1"}}, {}, 301, 3},
+      {"typing the reason", {{1, "1"}, {200, "a"}}, {}, 500, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,7 +173,7 @@ TEST(DoorMenu, TheKeyboardInactivityLimitHoldsAtTheMenuAndThePrompts) {
     for (const auto& [at, bytes] : c.caller_types) f.CallerTypes(at, bytes);
     for (const auto& [at, key] : c.sysop_presses) f.SysopPresses(at, key);
     EXPECT_EQ(f.Run(), "closed");
-    EXPECT_NE(Plain(f.Sent()).find("Sorry, but your keyboard time has expired!"), std::string::npos);
+    EXPECT_TRUE(f.RowTrimmed(c.row).ends_with("Sorry, but your keyboard time has expired!")) << f.Row(c.row);
     EXPECT_NEAR(f.Elapsed(), c.closes_after, 2);
   }
 }
@@ -235,7 +233,7 @@ TEST(DoorEnds, AHangUpDuringTheGoodbyeStillClosesInOrder) {
   };
   f.CallerTypes(1, "5");
   EXPECT_EQ(f.Run(), "exit 0");
-  EXPECT_TRUE(f.ScreenShows("Carrier drop handling is being done now."));
+  EXPECT_EQ(f.RowTrimmed(13), "Carrier drop handling is being done now.");
   EXPECT_EQ(Count(f.Log(), "TERMINATED FROM GABBLEBOX"), 1);
   EXPECT_EQ(f.program->failure_reason(), "");
 }
@@ -368,9 +366,19 @@ TEST(DoorPaging, ReasonDotsHoldAndArrivalThenTheChat) {
   EXPECT_LT(hold, arrived);
   EXPECT_EQ(f.screen.BellCount(), 10u + 1u);  // one per dot with the bell on, and the exit screen's
   EXPECT_NE(f.Log().find("John Doe's reason for page was:\r\nneed help\r\nCOMPUTER: "), std::string::npos);
-  EXPECT_NE(Plain(sent).find("Sam Sysop"), std::string::npos);
-  EXPECT_NE(Plain(sent).find("The Night Owl"), std::string::npos);
-  EXPECT_NE(Plain(sent).find("John Doe"), std::string::npos);
+
+  // The chat screen's three name lines: the sysop's, the board's, the caller's.
+  ProgramFixture chat;
+  chat.CallerTypes(1, "1");
+  chat.CallerTypes(2, "need help\r");
+  chat.StopAt(14);
+  EXPECT_EQ(chat.Run(), "stopped");
+  const auto name_line = [](int before, const std::string& name, int after) {
+    return std::string(before, '-') + "=\xF0" + name + "\xF0=" + std::string(after, '-');
+  };
+  EXPECT_EQ(chat.RowTrimmed(4), name_line(33, "Sam Sysop", 31));
+  EXPECT_EQ(chat.RowTrimmed(11), name_line(31, "The Night Owl", 29));
+  EXPECT_EQ(chat.RowTrimmed(14), name_line(34, "John Doe", 31));
 }
 
 // DOOR32.SYS has no page-bell field: the node rings for the page.
@@ -388,7 +396,6 @@ TEST(DoorPaging, ANodeStartedFromDoor32SysRingsForThePage) {
 // The sysop answered the page with a key and typed on, but nothing he typed
 // reached the chat until F10, and nothing told him so.
 TEST(DoorKeyLine, ASysopWhoAnsweredThePageSeesF10BlinkUntilHeEntersTheChat) {
-  const std::string bar = " F4-Toggle page bell:ON           F5-Shell to DOS           F10-Enter Chat:";
   struct Case {
     const char* what;
     bool answers;       // a sysop key during the dots
@@ -412,7 +419,7 @@ TEST(DoorKeyLine, ASysopWhoAnsweredThePageSeesF10BlinkUntilHeEntersTheChat) {
     if (c.f10_at > 20) f.SysopPresses(c.f10_at, platform::keys::kF10);
     f.StopAt(22);
     EXPECT_EQ(f.Run(), "stopped");
-    EXPECT_EQ(f.RowTrimmed(25), bar + c.state);
+    EXPECT_EQ(f.RowTrimmed(25), KeyLine("ON", c.state));
     for (int column = 61; column <= 78; ++column) {
       EXPECT_EQ((f.screen.AttributeAt(25, column) & 0x80) != 0, c.blinks) << column;
     }
