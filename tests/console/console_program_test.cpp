@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/console_program.h"
+#include "engine/engine_flavour.h"
 #include "platform/files.h"
 #include "platform/pc_keys.h"
 #include "platform/signal_watch.h"
@@ -301,11 +302,15 @@ TEST(ConsoleChat, TheLogFileRequestPretendsToSendIt) {
 
 TEST(ConsoleChat, ByeWhileTheComputerTypesEndsTheRun) {
   ChatFixture f;
+  const double bye_at = 16.5;  // past the thinking pause, while it types
   f.Types(15, "tell me about the files\r");
-  f.Types(16.5, "bye\r");  // past the thinking pause, while it types
+  f.Types(bye_at, "bye\r");
   EXPECT_EQ(f.program->Run(), 0);
   EXPECT_NE(f.Log().find(kTermination), std::string::npos);
-  EXPECT_LT(f.clock.Monotonic() - f.start, 30s);
+  // Ended by the pause a bye while it types takes, not after typing the
+  // reply out.
+  const double ended = std::chrono::duration<double>(f.clock.Monotonic() - f.start).count();
+  EXPECT_NEAR(ended, bye_at + engine::EngineFlavour::Console().bye_while_typing_pause.count(), 0.05);
 }
 
 TEST(ConsoleExit, TheBannerAndTheStarsOfTheExitScreen) {

@@ -149,7 +149,8 @@ TEST(DoorMenu, TheCallersTimeLimitHoldsAtTheMenu) {
   // Below the menu's seven rows: the warning, then the end.
   EXPECT_EQ(f.RowTrimmed(9), "You have 1 minute remaining.");
   EXPECT_EQ(f.RowTrimmed(12), "Sorry, but your time is up!");
-  EXPECT_LT(f.Elapsed(), 3 * 60);
+  // The end comes when the caller's time runs out, counted from the start at 14:05:09.
+  EXPECT_NEAR(f.Elapsed(), f.door.caller.end_minute * 60.0 - (14 * 3600 + 5 * 60 + 9), 1);
 }
 
 // The keyboard inactivity limit (300 seconds) holds at the menu and the
