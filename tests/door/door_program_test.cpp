@@ -258,10 +258,15 @@ TEST(DoorMenu, StatusCheckIsAlwaysAvailable) {
   f.CallerTypes(1, "2");
   f.CallerTypes(5, "5");
   EXPECT_EQ(f.Run(), "closed");
-  EXPECT_NE(f.Sent().find(" Sysop is currently..."), std::string::npos);
-  EXPECT_NE(f.Sent().find("AVAILABLE"), std::string::npos);
   EXPECT_EQ(Entries(f.Log()).rfind("John Doe checked sysop availability.\r\n", 0), 0u) << f.Log();
   EXPECT_EQ(Count(Plain(f.Sent()), "1. Page sysop"), 2);
+
+  // The answer, below the menu, before the menu comes back.
+  ProgramFixture shown;
+  shown.CallerTypes(1, "2");
+  shown.StopAt(2);
+  EXPECT_EQ(shown.Run(), "stopped");
+  EXPECT_EQ(shown.RowTrimmed(8), " Sysop is currently...AVAILABLE");
 }
 
 TEST(DoorMenu, DownloadWithoutItsFilesLeavesNoFileBehind) {
