@@ -54,51 +54,51 @@ std::string ShellQuoted(const std::string& path) {
 chat::NextScreen DoorProgram::CallerMenu() {
   SetActivity(Activity::kMenu);
   screen_file_ = {};
-  Cls();
+  host_.Cls();
   DrawKeyLine();
   ShowScreenFile("chat1.asc", 15);
-  for (const char* item : kMenuItems) Write(item, 1, kRed);
+  for (const char* item : kMenuItems) host_.Write(item, 1, kRed);
 
   // The wait for a digit 1 to 6 from either side; F4 toggles the page bell
   // on the way. When both sides typed at one poll, a caller's digit wins;
   // otherwise a sysop's digit chooses for the caller.
   int choice = 0;
-  RestartKeyboardTime();
+  host_.RestartKeyboardTime();
   while (choice == 0) {
-    const std::string local = LocalKey();
-    const std::string remote = CallerKey();
-    if (!local.empty() || !remote.empty()) RestartKeyboardTime();
+    const std::string local = host_.LocalKey();
+    const std::string remote = host_.CallerKey();
+    if (!local.empty() || !remote.empty()) host_.RestartKeyboardTime();
     if (local == platform::keys::kF4) {
       door_.caller.page_bell = door_.caller.page_bell == 0 ? -1 : 0;
       DrawKeyLine();
     }
     choice = MenuChoice(remote);
     if (choice == 0) choice = MenuChoice(local);
-    if (choice == 0 && local.empty() && remote.empty()) AwaitPromptKeys();
+    if (choice == 0 && local.empty() && remote.empty()) host_.AwaitPromptKeys();
   }
 
   switch (choice) {
     case 1: {  // page sysop
-      Cls();
+      host_.Cls();
       DrawKeyLine();
-      NewLines(1);
-      Write("Reason: ", 1, kLightMagenta);
+      host_.NewLines(1);
+      host_.Write("Reason: ", 1, kLightMagenta);
       session_.page_reason = ReadCallerLine(kMagenta);
       if (!session_.page_reason.empty()) return PageSysop();
       break;
     }
     case 2:  // check sysop chat status
-      Write(" Sysop is currently...", 0, kYellow);
-      Pause(0.25);
+      host_.Write(" Sysop is currently...", 0, kYellow);
+      host_.Pause(0.25);
       door_.session.current_background = 1;
-      Write("AVAILABLE", 1, kWhite);
-      Pause(2);
+      host_.Write("AVAILABLE", 1, kWhite);
+      host_.Pause(2);
       door_.session.current_background = 0;
       AppendLog({session_.caller_name + " checked sysop availability."});
       break;
     case 3: {  // feedback to sysop
-      NewLines(1);
-      Write(" Title:", 0, kLightGreen);
+      host_.NewLines(1);
+      host_.Write(" Title:", 0, kLightGreen);
       std::string title = ReadCallerLine(kWhite);
       if (title.empty()) break;
       session_.page_reason = title;
@@ -109,8 +109,8 @@ chat::NextScreen DoorProgram::CallerMenu() {
       return chat::NextScreen::kChat;
     }
     case 4: {  // emergency page
-      NewLines(1);
-      Write("Enter emergency page password:", 1, kLightRed);
+      host_.NewLines(1);
+      host_.Write("Enter emergency page password:", 1, kLightRed);
       door_.session.current_background = 1;
       std::string typed = ReadCallerLine(kWhite, true);
       door_.session.current_background = 0;
@@ -122,10 +122,10 @@ chat::NextScreen DoorProgram::CallerMenu() {
         session_.came_by_emergency = true;
         return PageSysop();
       }
-      NewLines(1);
-      Write("WRONG!", 1, kLightGreen);
-      Write("Returning you to BBS. Sysop has been informed.", 1, kBlue);
-      Pause(0.5);
+      host_.NewLines(1);
+      host_.Write("WRONG!", 1, kLightGreen);
+      host_.Write("Returning you to BBS. Sysop has been informed.", 1, kBlue);
+      host_.Pause(0.5);
       return chat::NextScreen::kQuit;
     }
     case 5:  // quit
@@ -134,28 +134,28 @@ chat::NextScreen DoorProgram::CallerMenu() {
       const std::string script = DataPath("upload.bat");
       const std::string archive = DataPath("gbbox1_2.zip");
       if (!HasContent(script)) {
-        Write("@X0DMISSING FILE UPLOAD.BAT!", 1, kBlue);
-        Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
+        host_.Write("@X0DMISSING FILE UPLOAD.BAT!", 1, kBlue);
+        host_.Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
         WaitAnyKey();
         break;
       }
       if (!HasContent(archive)) {
-        Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, kBlue);
-        Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
+        host_.Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, kBlue);
+        host_.Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
         WaitAnyKey();
         break;
       }
-      NewLines(1);
-      Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, kBlue);
+      host_.NewLines(1);
+      host_.Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, kBlue);
       // Run as a shell script, as "/bin/sh ./upload.bat" would: it needs
       // no execute bit and no entry in PATH. Its argument is the archive
       // as found (./GBBOX1_2.ZIP, say).
-      Call([&] {
+      host_.Call([&] {
         doorio::DoorShell(door_, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), options_.shell);
       });
       // The transfer program's last frames from the caller's end (a
       // receiver's closing headers hold digits) are no menu choice.
-      DiscardCallerInput();
+      host_.DiscardCallerInput();
       break;
     }
   }
@@ -164,41 +164,41 @@ chat::NextScreen DoorProgram::CallerMenu() {
 
 void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
   for (const std::string& line : chat::ChatFiles::ScreenFileLines(DataPath(name), most_lines)) {
-    NewLines(1);
+    host_.NewLines(1);
     ++screen_file_.shimmer_offset;
-    Locate(screen_file_.next_row, 1);
-    Write(engine::ShimmerText(line, screen_file_.shimmer_offset), 0, kLightGreen);
+    host_.Locate(screen_file_.next_row, 1);
+    host_.Write(engine::ShimmerText(line, screen_file_.shimmer_offset), 0, kLightGreen);
     ++screen_file_.next_row;
-    if (EitherKey() == " ") break;
+    if (host_.EitherKey() == " ") break;
   }
 }
 
 std::string DoorProgram::ReadCallerLine(int echo_colour, bool masked) {
   std::string line;
-  RestartKeyboardTime();
+  host_.RestartKeyboardTime();
   for (;;) {
-    std::string key = EitherKey();
+    std::string key = host_.EitherKey();
     if (key.empty()) {
-      AwaitPromptKeys();
+      host_.AwaitPromptKeys();
       continue;
     }
-    RestartKeyboardTime();
+    host_.RestartKeyboardTime();
     if (key == kLeftArrow) key = std::string(1, kBackspace);
     if (key == kRightArrow) key = " ";
     if (!IsTextKey(key)) continue;  // other extended keys, control bytes
     if (key[0] == kEnter) {
-      Print("", 1);
+      host_.Print("", 1);
       return line;
     }
     if (key[0] == kBackspace) {
-      if (!line.empty()) Backspace(line);
+      if (!line.empty()) host_.Backspace(line);
       continue;
     }
     if (line.size() > kLongestLine) continue;
     if (masked) {
-      Write("@X1F*", 0, echo_colour);
+      host_.Write("@X1F*", 0, echo_colour);
     } else {
-      WriteTyped(key, echo_colour);
+      host_.WriteTyped(key, echo_colour);
     }
     line += key;
   }
@@ -206,37 +206,37 @@ std::string DoorProgram::ReadCallerLine(int echo_colour, bool masked) {
 
 chat::NextScreen DoorProgram::PageSysop() {
   SetActivity(Activity::kPaging);
-  NewLines(1);
-  Write(" Paging sysop, please wait.", 1, kMagenta);
+  host_.NewLines(1);
+  host_.Write(" Paging sysop, please wait.", 1, kMagenta);
   AppendLog({session_.caller_name + "'s reason for page was:", session_.page_reason});
   PageAlert(session_.came_by_emergency ? "emergency" : "page", session_.page_reason);
   for (int dot = 0; dot < 10; ++dot) {
     if (door_.caller.page_bell != 0) door_.screen.RingBell();  // the local speaker only
-    Write(".", 0, kLightBlue + static_cast<int>(random_.Below(6)));
-    Pause(0.25);
-    if (!LocalKey().empty()) {  // the sysop answers the page
+    host_.Write(".", 0, kLightBlue + static_cast<int>(random_.Below(6)));
+    host_.Pause(0.25);
+    if (!host_.LocalKey().empty()) {  // the sysop answers the page
       session_.sysop_answered_page = true;
       SysopArrives();
       return chat::NextScreen::kChat;
     }
   }
-  NewLines(2);
-  Write(" Your sysop will be here in a moment. Please hold...", 1, kYellow);
-  Pause(1 + 5 * static_cast<double>(random_.Real()));
+  host_.NewLines(2);
+  host_.Write(" Your sysop will be here in a moment. Please hold...", 1, kYellow);
+  host_.Pause(1 + 5 * static_cast<double>(random_.Real()));
   SysopArrives();
   return chat::NextScreen::kChat;
 }
 
 void DoorProgram::SysopArrives() {
-  NewLines(1);
-  Write(" [HOLD] ", 0, kLightRed);
-  Write(" The sysop has arrived.", 0, kGreen);
-  Pause(0.5 + static_cast<double>(random_.Real()));
+  host_.NewLines(1);
+  host_.Write(" [HOLD] ", 0, kLightRed);
+  host_.Write(" The sysop has arrived.", 0, kGreen);
+  host_.Pause(0.5 + static_cast<double>(random_.Real()));
 }
 
 void DoorProgram::WaitAnyKey() {
-  RestartKeyboardTime();
-  while (EitherKey().empty()) AwaitPromptKeys();
+  host_.RestartKeyboardTime();
+  while (host_.EitherKey().empty()) host_.AwaitPromptKeys();
 }
 
 }  // namespace gabblebox::door

@@ -34,14 +34,11 @@ void DoorProgram::ChatScreen() {
 }
 
 void DoorProgram::ChatFrameDrawn() {
-  // The time warnings keep off the windows from here on, whether they come
-  // at a wait or in the middle of a write.
-  warnings_off_the_chat_ = true;
-  door_.hooks.time_warnings = [this](doorio::Door&, float minutes_left) { TimeWarnings(minutes_left); };
+  host_.SetChatScreenUp(true);
 }
 
 chat::KeyPoll DoorProgram::PollChatKeys() {
-  const std::string k = LocalKey();
+  const std::string k = host_.LocalKey();
   const bool local = !k.empty();
   if (k == kF4) {
     door_.caller.page_bell = door_.caller.page_bell == 0 ? -1 : 0;
@@ -55,16 +52,16 @@ chat::KeyPoll DoorProgram::PollChatKeys() {
   }
   if (k == kF5) {
     const std::string notice = "         [HOLD] @X0CSysop has shelled to DOS         ";
-    Locate(12, 12);
-    Centre(notice);
-    Write(notice, 0, kNoticeColour, true);
+    host_.Locate(12, 12);
+    host_.Centre(notice);
+    host_.Write(notice, 0, kNoticeColour, true);
     // The sysop's shell runs on the local terminal only; the caller's line
     // is held, so the caller never reaches it.
-    Call([&] { doorio::DoorLocalShell(door_); });
+    host_.Call([&] { doorio::DoorLocalShell(door_); });
     const std::string blanks(46, ' ');
-    Locate(12, 12);
-    Centre(blanks);
-    Write(blanks, 0, kNoticeColour, true);
+    host_.Locate(12, 12);
+    host_.Centre(blanks);
+    host_.Write(blanks, 0, kNoticeColour, true);
     return {"", true};
   }
   if (k == kF8 || k == std::string(1, kEscape)) EndSession();
@@ -85,7 +82,7 @@ chat::KeyPoll DoorProgram::PollChatKeys() {
     if (session_.sysop_in_chat) return {"", local};
     key = k;
   } else {
-    key = CallerKey();
+    key = host_.CallerKey();
   }
   // A caller's arrows edit as Backspace and the space bar do.
   if (key == kLeftArrow) key = std::string(1, kBackspace);
@@ -131,15 +128,15 @@ void DoorProgram::SysopTyping(const std::string& key) {
   if (key[0] == kBackspace) {
     if (upper.current.empty() || upper.column == 1) return;
     // At the upper window's cursor, wherever the caller's typing left it.
-    Locate(upper.row, upper.column);
+    host_.Locate(upper.row, upper.column);
     std::string text = upper.current;
-    Backspace(text);
+    host_.Backspace(text);
     upper.DropLast();
     --upper.column;
     return;
   }
-  Locate(upper.row, upper.column);
-  WriteTyped(key, kUpperColour);
+  host_.Locate(upper.row, upper.column);
+  host_.WriteTyped(key, kUpperColour);
   upper.Append(key[0], false, engine::UpperWindow::Voice::kSysop);
   ++upper.column;
   if (upper.column == kSysopRowEnd) chat_->conversation()->WrapRow();

@@ -20,18 +20,18 @@ class DoorChatPort final : public chat::ChatPort {
   void ShowScreenFile(const std::string& name, int most_lines) override { program_.ShowScreenFile(name, most_lines); }
   void Banner(std::string_view text) override { program_.DrawBanner(text); }
   void WriteLine(std::string_view text, int colour, bool line_end) override {
-    program_.Write(text, line_end ? 1 : 0, colour);
+    program_.host_.Write(text, line_end ? 1 : 0, colour);
   }
-  void NewLine() override { program_.NewLines(1); }
+  void NewLine() override { program_.host_.NewLines(1); }
   void FrameDrawn() override { program_.ChatFrameDrawn(); }
 
-  void Locate(int row, int column) override { program_.Locate(row, column); }
-  void Type(std::string_view text, int colour) override { program_.WriteTyped(text, colour); }
+  void Locate(int row, int column) override { program_.host_.Locate(row, column); }
+  void Type(std::string_view text, int colour) override { program_.host_.WriteTyped(text, colour); }
   void Rubout(int row, int column) override;
 
   chat::KeyPoll NextKey() override { return program_.PollChatKeys(); }
-  void AwaitKeys(platform::MonoTime deadline) override { program_.AwaitKeys(deadline); }
-  void PauseUntil(platform::MonoTime deadline) override { program_.PauseUntil(deadline); }
+  void AwaitKeys(platform::MonoTime deadline) override { program_.host_.AwaitKeys(deadline); }
+  void PauseUntil(platform::MonoTime deadline) override { program_.host_.PauseUntil(deadline); }
 
   void AppendLog(std::initializer_list<std::string_view> lines) override { program_.AppendLog(lines); }
   bool SysopInChat() const override { return program_.session_.sysop_in_chat; }

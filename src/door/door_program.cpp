@@ -3,6 +3,9 @@
 
 #include "door/door_program.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "door/door_chat_port.h"
 #include "doorio/door_exit.h"
 #include "doorio/door_keys.h"
@@ -10,6 +13,7 @@
 #include "doorio/door_utility.h"
 #include "doorio/pc_colours.h"
 #include "engine/chat_log.h"
+#include "platform/background_program.h"
 #include "platform/files.h"
 
 namespace gabblebox::door {
@@ -20,6 +24,7 @@ DoorProgram::DoorProgram(doorio::Door& door_in, doorio::ConfigFile& config_file_
       config_file_(config_file_in),
       random_(random_in),
       options_(std::move(options_in)),
+      host_(door_),
       chat_port_(std::make_unique<DoorChatPort>(*this)),
       chat_(std::make_unique<chat::ChatFrontEnd>(*chat_port_, door_.clock, random_, chat::ChatFlavour::Door())) {
   activity_.since = door_.clock.Now();
@@ -88,12 +93,12 @@ void DoorProgram::StartUp() {
   // No program lines yet (set-up never ran). The session did not run: the board's log
   // gets the reason and a failure status.
   if (config_file_.AtEnd()) {
-    NewLines(1);
-    Print(" Run startup.exe first to use Gabblebox.", 1);
+    host_.NewLines(1);
+    host_.Print(" Run startup.exe first to use Gabblebox.", 1);
     failure_reason_ = door_.config.config_path +
                       " has only the board's four lines, none of the door's own (the emergency password, "
                       "the chat log's limit ...): run startup.exe in the door's directory to add them";
-    Call([&] { doorio::DoorClose(door_); });
+    host_.Call([&] { doorio::DoorClose(door_); });
   }
   // The caller's name re-cased and the program's lines read. The re-cased
   // name is the caller record's full name from here on, so the board gets it
@@ -109,7 +114,7 @@ void DoorProgram::StartUp() {
                                                               door_.config.sysop_first_name),
                                        settings_.chatlog_limit});
   if (!opened) {
-    Print(" Missing TALK.DAT!", 1);
+    host_.Print(" Missing TALK.DAT!", 1);
     door_.AboutToWait();
     failure_reason_ = DataPath("talk.dat") + " is empty";
     throw doorio::DoorExit(1, failure_reason_);
@@ -122,8 +127,14 @@ void DoorProgram::LogTermination(std::string_view reason) {
   AppendLog({engine::TerminationLine(session_.caller_name, door_.clock.Now(), reason)});
 }
 
-void DoorProgram::OnCloseNotice() {
-  doorio::DoorWrite(door_, "Carrier drop handling is being done now.", false, 1, doorio::kLightRed);
+void DoorProgram::AppendLog(std::initializer_list<std::string_view> lines) { chat_->files().AppendLog(lines); }
+
+void DoorProgram::PageAlert(const std::string& kind, const std::string& reason) {
+  if (options_.page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
+  alerted_.push_back(kind);
+  char node[16];
+  std::snprintf(node, sizeof node, "%d", static_cast<int>(door_.caller.node));
+  platform::StartInBackground({options_.page_command, node, kind, session_.caller_name, reason});
 }
 
 void DoorProgram::EndSessionSteps() {
@@ -135,14 +146,14 @@ void DoorProgram::EndSessionSteps() {
     LogTermination(failure_reason_.empty() ? "" : "FAILURE: " + failure_reason_);
     // The exit screen; there is no chat left to enter.
     session_.sysop_answered_page = false;
-    warnings_off_the_chat_ = false;
-    Cls();
+    host_.SetChatScreenUp(false);
+    host_.Cls();
     DrawKeyLine();
-    Call([&] { doorio::DoorBell(door_); });
+    host_.Call([&] { doorio::DoorBell(door_); });
     DrawStarField();
-    Locate(10, 1);
+    host_.Locate(10, 1);
     // A blank typed before now skips the banner.
-    if (EitherKey() != " ") DrawBanner("Gabblebox v 1.2");
+    if (host_.EitherKey() != " ") DrawBanner("Gabblebox v 1.2");
   } catch (const platform::Failure& failure) {
     // The exit screen itself failed (the chat log cannot be written, say):
     // straight to the close.
@@ -150,7 +161,7 @@ void DoorProgram::EndSessionSteps() {
   }
   // A hang-up during the goodbye comes back as the close notice, as from
   // any other call; the close then begins again, locally.
-  Call([&] { doorio::DoorClose(door_); });
+  host_.Call([&] { doorio::DoorClose(door_); });
   throw doorio::DoorClosed();  // not reached: DoorClose never returns
 }
 

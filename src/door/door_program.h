@@ -9,25 +9,22 @@
 // on purpose in the chat (the sysop's F8 or ESC, the engine's end of the
 // conversation, as engine::SessionEnd), arrive there as exceptions.
 //
-// Every call into the library goes through Call(), which carries the close
-// notice: the notice is acknowledged on the screen and the interrupted call
-// is made again, so the session goes on (locally after a lost carrier).
+// Every call into the library goes through the program's DoorHost, which
+// carries the close notice.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "chat/chat_front_end.h"
 #include "chat/next_screen.h"
 #include "door/attach_protocol.h"
 #include "door/caller_keys.h"
-#include "door/transfer_frames.h"
+#include "door/door_host.h"
 #include "door/chat_settings.h"
 #include "door/key_line.h"
-#include "doorio/close_notice.h"
 #include "doorio/door_context.h"
 #include "doorio/door_shell.h"
 #include "engine/caller_window.h"
@@ -138,45 +135,7 @@ class DoorProgram {
   // The sysop's F8 or ESC in the chat: ends the session.
   [[noreturn]] void EndSession() { throw engine::SessionEnd(engine::EndCause::kQuit); }
 
-  // --- Library calls with the close notice (host_calls.cpp).
-  template <typename Step>
-  auto Call(Step&& step) -> decltype(step());
-  void Write(std::string_view text, int line_ends, int colour, bool bell = false);
-  // Text shown as it is, never read for "@" codes: what the caller, the
-  // sysop and the engine type.
-  void WriteTyped(std::string_view text, int colour);
-  void Print(std::string_view text, int line_ends);
-  void NewLines(int count);
-  void Cls();
-  void Locate(int row, int column);
-  void Centre(std::string_view text);
-  void Backspace(std::string& text);
-  // A key of either side without waiting: the sysop's key first, else the
-  // caller's byte through the key decoder; empty when neither typed one.
-  std::string EitherKey();
-  std::string LocalKey();
-  std::string CallerKey();
-  // Sleeps until a key may have come or the deadline passes; looks at the
-  // caller's time limit and the status line's clock on every pass (it wakes
-  // at each minute for them).
-  void AwaitKeys(platform::MonoTime deadline);
-  // The caller's time warnings (DoorTimeWarnings); on the chat screen off
-  // the windows, with the cursor and colours put back.
-  void TimeWarnings(float minutes_left);
-  // A pause that reads no keys, watching the carrier and signals.
-  void Pause(double seconds);
-  void PauseUntil(platform::MonoTime deadline);
-  // The keyboard inactivity limit at the menu and the door's prompts, as
-  // DoorInput keeps it: restarted when a prompt begins and by every key of
-  // either side; AwaitPromptKeys sleeps as AwaitKeys does and closes the
-  // door (the library's close) once the limit has passed.
-  void RestartKeyboardTime();
-  void AwaitPromptKeys();
   void AppendLog(std::initializer_list<std::string_view> lines);
-  // After a transfer: reads and drops what the caller's side sends until it
-  // has been quiet for a moment (at most a few seconds), forgets a sequence
-  // begun, and from then on drops the receiver's frames whenever they come.
-  void DiscardCallerInput();
   // Tells the sysop about a page wherever he is: the page command (when one
   // is set) with the node, the kind ("page", "feedback", "emergency"), the
   // caller's name and the reason as its arguments, in the background, once
@@ -192,7 +151,6 @@ class DoorProgram {
   // The termination entry, once per session, when the log is open; `reason`
   // is empty for the ordinary end.
   void LogTermination(std::string_view reason);
-  void OnCloseNotice();
 
   // Where the sysop who broke in typed from: an attachment of the node's
   // socket (its number), or the node's own terminal.
@@ -207,6 +165,7 @@ class DoorProgram {
   doorio::ConfigFile& config_file_;
   platform::Random& random_;
   const DoorProgramOptions options_;
+  DoorHost host_;
   ChatSettings settings_;
   ChatSession session_;
   chat::ScreenFileState screen_file_;
@@ -214,27 +173,9 @@ class DoorProgram {
   std::unique_ptr<chat::ChatFrontEnd> chat_;
   SessionActivity activity_;
   SysopSeat broken_in_from_;
-  bool warnings_off_the_chat_ = false;  // the chat screen is up
-  CallerKeyDecoder caller_keys_;
-  TransferFrames transfer_frames_;
-  bool after_transfer_ = false;  // a transfer has run: the frame filter is on
-  std::string caller_bytes_;     // bytes past the frame filter not yet decoded
   std::vector<std::string> alerted_;  // the kinds of page alert sent
   std::string failure_reason_;
   bool termination_logged_ = false;
-  platform::MonoTime keyboard_deadline_ = platform::MonoTime::max();
 };
-
-template <typename Step>
-auto DoorProgram::Call(Step&& step) -> decltype(step()) {
-  auto on_notice = [this](const doorio::CloseNotice&) { OnCloseNotice(); };
-  if constexpr (std::is_void_v<decltype(step())>) {
-    doorio::RepeatAfterCloseNotice(step, on_notice);
-  } else {
-    std::optional<decltype(step())> result;
-    doorio::RepeatAfterCloseNotice([&] { result = step(); }, on_notice);
-    return std::move(*result);
-  }
-}
 
 }  // namespace gabblebox::door

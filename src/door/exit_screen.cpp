@@ -29,12 +29,12 @@ void DoorProgram::DrawBanner(std::string_view text) {
       line += engine::ColourCode(engine::ShimmerColour(position, engine::kGreyPalette)) + settings_.banner_fill;
     }
   }
-  Write(line, 1, kWhite);
+  host_.Write(line, 1, kWhite);
 }
 
 void DoorProgram::DrawStarField() {
-  for (const std::string& row : engine::StarFieldRows(random_)) Print(row, 1);
-  Locate(1, 1);
+  for (const std::string& row : engine::StarFieldRows(random_)) host_.Print(row, 1);
+  host_.Locate(1, 1);
 }
 
 }  // namespace gabblebox::door

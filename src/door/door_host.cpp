@@ -1,11 +1,10 @@
-// The program's calls into the door I/O library, each carrying the close
+// The door's calls into the door I/O library, each carrying the close
 // notice (Call), and the waits of its screens.
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
-#include "door/door_program.h"
+#include "door/door_host.h"
 #include "doorio/door_delay.h"
 #include "doorio/door_input.h"
 #include "doorio/door_keys.h"
@@ -15,7 +14,7 @@
 #include "doorio/door_wait.h"
 #include "doorio/status_line.h"
 #include "doorio/time_warnings.h"
-#include "platform/background_program.h"
+#include "platform/pc_colours.h"
 
 namespace gabblebox::door {
 namespace {
@@ -28,38 +27,38 @@ constexpr int kWarningRow = 21;
 
 }  // namespace
 
-void DoorProgram::Write(std::string_view text, int line_ends, int colour, bool bell) {
+void DoorHost::Write(std::string_view text, int line_ends, int colour, bool bell) {
   Call([&] { doorio::DoorWrite(door_, text, bell, line_ends, colour); });
 }
 
-void DoorProgram::WriteTyped(std::string_view text, int colour) {
+void DoorHost::WriteTyped(std::string_view text, int colour) {
   Call([&] { doorio::DoorWriteTyped(door_, text, colour); });
 }
 
-void DoorProgram::Print(std::string_view text, int line_ends) {
+void DoorHost::Print(std::string_view text, int line_ends) {
   Call([&] { doorio::DoorPrint(door_, text, line_ends); });
 }
 
-void DoorProgram::NewLines(int count) {
+void DoorHost::NewLines(int count) {
   Call([&] { doorio::DoorNewLines(door_, count); });
 }
 
-void DoorProgram::Cls() {
+void DoorHost::Cls() {
   Call([&] { doorio::DoorCls(door_); });
 }
 
-void DoorProgram::Locate(int row, int column) {
+void DoorHost::Locate(int row, int column) {
   Call([&] {
     int r = row, c = column;
     doorio::DoorLocate(door_, r, c);
   });
 }
 
-void DoorProgram::Centre(std::string_view text) {
+void DoorHost::Centre(std::string_view text) {
   Call([&] { doorio::DoorCentre(door_, text); });
 }
 
-void DoorProgram::Backspace(std::string& text) {
+void DoorHost::Backspace(std::string& text) {
   // A repeated call must not take a second character.
   const std::string before = text;
   Call([&] {
@@ -68,9 +67,9 @@ void DoorProgram::Backspace(std::string& text) {
   });
 }
 
-std::string DoorProgram::LocalKey() { return doorio::DoorLocalKey(door_); }
+std::string DoorHost::LocalKey() { return doorio::DoorLocalKey(door_); }
 
-std::string DoorProgram::CallerKey() {
+std::string DoorHost::CallerKey() {
   // The bytes of an escape sequence are taken in one go, so that a caller's
   // cursor key is one key for the screens. After a transfer the bytes pass
   // the receiver's-frame filter first.
@@ -95,14 +94,14 @@ std::string DoorProgram::CallerKey() {
   }
 }
 
-std::string DoorProgram::EitherKey() {
+std::string DoorHost::EitherKey() {
   std::string key = LocalKey();
   if (key.empty()) key = CallerKey();
   door_.session.last_input = key;
   return key;
 }
 
-void DoorProgram::AwaitKeys(platform::MonoTime deadline) {
+void DoorHost::AwaitKeys(platform::MonoTime deadline) {
   Call([&] {
     const float left = doorio::DoorMinutesLeft(door_);
     if (left < kWarningsBelow) TimeWarnings(left);
@@ -113,17 +112,17 @@ void DoorProgram::AwaitKeys(platform::MonoTime deadline) {
   });
 }
 
-void DoorProgram::RestartKeyboardTime() {
+void DoorHost::RestartKeyboardTime() {
   keyboard_deadline_ = door_.clock.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                     platform::Seconds(door_.session.inactivity_limit_seconds));
 }
 
-void DoorProgram::AwaitPromptKeys() {
+void DoorHost::AwaitPromptKeys() {
   if (door_.clock.Monotonic() >= keyboard_deadline_) Call([&] { doorio::DoorKeyboardTimeExpired(door_); });
   AwaitKeys(keyboard_deadline_);
 }
 
-void DoorProgram::TimeWarnings(float minutes_left) {
+void DoorHost::TimeWarnings(float minutes_left) {
   if (!warnings_off_the_chat_ || !doorio::DoorTimeWarningDue(door_, minutes_left)) {
     doorio::DoorTimeWarnings(door_, minutes_left);
     return;
@@ -150,24 +149,25 @@ void DoorProgram::TimeWarnings(float minutes_left) {
   doorio::DoorSendRaw(door_, doorio::ColourSequence(door_, foreground, background));
 }
 
-void DoorProgram::Pause(double seconds) {
+void DoorHost::SetChatScreenUp(bool up) {
+  warnings_off_the_chat_ = up;
+  if (up) door_.hooks.time_warnings = [this](doorio::Door&, float minutes_left) { TimeWarnings(minutes_left); };
+}
+
+void DoorHost::OnCloseNotice() {
+  doorio::DoorWrite(door_, "Carrier drop handling is being done now.", false, 1, platform::colours::kLightRed);
+}
+
+void DoorHost::Pause(double seconds) {
   PauseUntil(door_.clock.Monotonic() +
              std::chrono::duration_cast<std::chrono::nanoseconds>(platform::Seconds(seconds)));
 }
 
-void DoorProgram::PauseUntil(platform::MonoTime deadline) {
+void DoorHost::PauseUntil(platform::MonoTime deadline) {
   Call([&] { doorio::DoorPauseUntil(door_, deadline); });
 }
 
-void DoorProgram::PageAlert(const std::string& kind, const std::string& reason) {
-  if (options_.page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
-  alerted_.push_back(kind);
-  char node[16];
-  std::snprintf(node, sizeof node, "%d", static_cast<int>(door_.caller.node));
-  platform::StartInBackground({options_.page_command, node, kind, session_.caller_name, reason});
-}
-
-void DoorProgram::DiscardCallerInput() {
+void DoorHost::DiscardCallerInput() {
   constexpr auto kQuiet = std::chrono::milliseconds(400);
   const platform::MonoTime most = door_.clock.Monotonic() + std::chrono::seconds(3);
   bool got = true;
@@ -182,10 +182,6 @@ void DoorProgram::DiscardCallerInput() {
   caller_bytes_.clear();
   transfer_frames_.Reset();
   after_transfer_ = true;
-}
-
-void DoorProgram::AppendLog(std::initializer_list<std::string_view> lines) {
-  chat_->files().AppendLog(lines);
 }
 
 }  // namespace gabblebox::door
