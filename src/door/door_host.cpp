@@ -118,7 +118,15 @@ void DoorHost::RestartKeyboardTime() {
 }
 
 void DoorHost::AwaitPromptKeys() {
-  if (door_.clock.Monotonic() >= keyboard_deadline_) Call([&] { doorio::DoorKeyboardTimeExpired(door_); });
+  if (door_.clock.Monotonic() >= keyboard_deadline_) {
+    Call([&] {
+      // The notice stands on a row of its own, not after what the caller had typed.
+      platform::ScreenPosition at;
+      door_.screen.ReadCursor(door_.screen.CurrentWindow(), at);
+      if (at.column > 1) doorio::DoorNewLines(door_, 1);
+      doorio::DoorKeyboardTimeExpired(door_);
+    });
+  }
   AwaitKeys(keyboard_deadline_);
 }
 

@@ -160,13 +160,13 @@ TEST(DoorMenu, TheKeyboardInactivityLimitHoldsAtTheMenuAndThePrompts) {
     const char* what;
     std::vector<std::pair<double, std::string>> caller_types, sysop_presses;
     double closes_after;  // seconds
-    int row;              // where the notice ends: below the menu, or on the reason's line
+    int row;              // the notice's own row: below the menu, on the empty reason line or under the typed one
   } cases[] = {
       {"nobody at the menu", {}, {}, 300, 8},
       {"a caller's key at the menu", {{100, "x"}}, {}, 400, 8},
       {"a sysop's key at the menu", {}, {{250, platform::keys::kF4}}, 550, 8},
       {"the page reason", {{1, "1"}}, {}, 301, 3},
-      {"typing the reason", {{1, "1"}, {200, "a"}}, {}, 500, 3},
+      {"typing the reason", {{1, "1"}, {200, "a"}}, {}, 500, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,7 +174,7 @@ TEST(DoorMenu, TheKeyboardInactivityLimitHoldsAtTheMenuAndThePrompts) {
     for (const auto& [at, bytes] : c.caller_types) f.CallerTypes(at, bytes);
     for (const auto& [at, key] : c.sysop_presses) f.SysopPresses(at, key);
     EXPECT_EQ(f.Run(), "closed");
-    EXPECT_TRUE(f.RowTrimmed(c.row).ends_with("Sorry, but your keyboard time has expired!")) << f.Row(c.row);
+    EXPECT_EQ(f.RowTrimmed(c.row), "Sorry, but your keyboard time has expired!") << f.Row(c.row - 1);
     EXPECT_NEAR(f.Elapsed(), c.closes_after, 2);
   }
 }
