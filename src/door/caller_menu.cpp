@@ -1,14 +1,17 @@
-// The caller menu and its items: paging with a reason, the status check,
-// feedback, the emergency page, quit and the archive download; the screen
-// file display and the line editor they use.
+// The caller menu and its items, and the line editor they use.
 
 #include <algorithm>
 #include <array>
 
-#include "door/door_program.h"
+#include "door/caller_menu.h"
+
+#include <cstdio>
+
+#include "door/key_line.h"
 #include "doorio/door_shell.h"
 #include "engine/opening_line.h"
 #include "engine/session_display.h"
+#include "platform/background_program.h"
 #include "platform/files.h"
 #include "platform/pc_colours.h"
 #include "platform/pc_keys.h"
@@ -51,12 +54,12 @@ std::string ShellQuoted(const std::string& path) {
 
 }  // namespace
 
-chat::NextScreen DoorProgram::CallerMenu() {
+chat::NextScreen CallerMenu::Show() {
   SetActivity(Activity::kMenu);
   screen_file_ = {};
   host_.Cls();
   DrawKeyLine();
-  ShowScreenFile("chat1.asc", 15);
+  host_.ShowScreenFile(chat::ChatFiles::PathIn(options_.directory, "chat1.asc"), 15, screen_file_);
   for (const char* item : kMenuItems) host_.Write(item, 1, kRed);
 
   // The wait for a digit 1 to 6 from either side; F4 toggles the page bell
@@ -130,50 +133,42 @@ chat::NextScreen DoorProgram::CallerMenu() {
     }
     case 5:  // quit
       return chat::NextScreen::kQuit;
-    case 6: {  // download the archive
-      const std::string script = DataPath("upload.bat");
-      const std::string archive = DataPath("gbbox1_2.zip");
-      if (!HasContent(script)) {
-        host_.Write("@X0DMISSING FILE UPLOAD.BAT!", 1, kBlue);
-        host_.Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
-        WaitAnyKey();
-        break;
-      }
-      if (!HasContent(archive)) {
-        host_.Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, kBlue);
-        host_.Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
-        WaitAnyKey();
-        break;
-      }
-      host_.NewLines(1);
-      host_.Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, kBlue);
-      // Run as a shell script, as "/bin/sh ./upload.bat" would: it needs
-      // no execute bit and no entry in PATH. Its argument is the archive
-      // as found (./GBBOX1_2.ZIP, say).
-      host_.Call([&] {
-        doorio::DoorShell(door_, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), options_.shell);
-      });
-      // The transfer program's last frames from the caller's end (a
-      // receiver's closing headers hold digits) are no menu choice.
-      host_.DiscardCallerInput();
-      break;
-    }
+    case 6:  // download the archive
+      return Download();
   }
   return chat::NextScreen::kMenu;
 }
 
-void DoorProgram::ShowScreenFile(const std::string& name, int most_lines) {
-  for (const std::string& line : chat::ChatFiles::ScreenFileLines(DataPath(name), most_lines)) {
-    host_.NewLines(1);
-    ++screen_file_.shimmer_offset;
-    host_.Locate(screen_file_.next_row, 1);
-    host_.Write(engine::ShimmerText(line, screen_file_.shimmer_offset), 0, kLightGreen);
-    ++screen_file_.next_row;
-    if (host_.EitherKey() == " ") break;
+chat::NextScreen CallerMenu::Download() {
+  const std::string script = chat::ChatFiles::PathIn(options_.directory, "upload.bat");
+  const std::string archive = chat::ChatFiles::PathIn(options_.directory, "gbbox1_2.zip");
+  if (!HasContent(script)) {
+    host_.Write("@X0DMISSING FILE UPLOAD.BAT!", 1, kBlue);
+    host_.Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
+    WaitAnyKey();
+    return chat::NextScreen::kMenu;
   }
+  if (!HasContent(archive)) {
+    host_.Write("@X0DMISSING FILE GBBOX1_2.ZIP!", 1, kBlue);
+    host_.Write("@X0DNotify the sysop, or check the file area for Gbbox1_2.zip.", 1, kBlue);
+    WaitAnyKey();
+    return chat::NextScreen::kMenu;
+  }
+  host_.NewLines(1);
+  host_.Write("@X0FUploading Gabblebox Via Zmodem. ^X A Few Times To Abort.", 1, kBlue);
+  // Run as a shell script, as "/bin/sh ./upload.bat" would: it needs
+  // no execute bit and no entry in PATH. Its argument is the archive
+  // as found (./GBBOX1_2.ZIP, say).
+  host_.Call([&] {
+    doorio::DoorShell(door_, "/bin/sh " + ShellQuoted(script) + " " + ShellQuoted(archive), options_.shell);
+  });
+  // The transfer program's last frames from the caller's end (a
+  // receiver's closing headers hold digits) are no menu choice.
+  host_.DiscardCallerInput();
+  return chat::NextScreen::kMenu;
 }
 
-std::string DoorProgram::ReadCallerLine(int echo_colour, bool masked) {
+std::string CallerMenu::ReadCallerLine(int echo_colour, bool masked) {
   std::string line;
   host_.RestartKeyboardTime();
   for (;;) {
@@ -204,7 +199,7 @@ std::string DoorProgram::ReadCallerLine(int echo_colour, bool masked) {
   }
 }
 
-chat::NextScreen DoorProgram::PageSysop() {
+chat::NextScreen CallerMenu::PageSysop() {
   SetActivity(Activity::kPaging);
   host_.NewLines(1);
   host_.Write(" Paging sysop, please wait.", 1, kMagenta);
@@ -227,16 +222,30 @@ chat::NextScreen DoorProgram::PageSysop() {
   return chat::NextScreen::kChat;
 }
 
-void DoorProgram::SysopArrives() {
+void CallerMenu::SysopArrives() {
   host_.NewLines(1);
   host_.Write(" [HOLD] ", 0, kLightRed);
   host_.Write(" The sysop has arrived.", 0, kGreen);
   host_.Pause(0.5 + static_cast<double>(random_.Real()));
 }
 
-void DoorProgram::WaitAnyKey() {
+void CallerMenu::WaitAnyKey() {
   host_.RestartKeyboardTime();
   while (host_.EitherKey().empty()) host_.AwaitPromptKeys();
+}
+
+void CallerMenu::DrawKeyLine() {
+  door::DrawKeyLine(door_, {session_.sysop_in_chat, session_.sysop_answered_page});
+}
+
+void CallerMenu::SetActivity(Activity now) { activity_.Set(now, door_.clock.Now()); }
+
+void CallerMenu::PageAlert(const std::string& kind, const std::string& reason) {
+  if (options_.page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
+  alerted_.push_back(kind);
+  char node[16];
+  std::snprintf(node, sizeof node, "%d", static_cast<int>(door_.caller.node));
+  platform::StartInBackground({options_.page_command, node, kind, session_.caller_name, reason});
 }
 
 }  // namespace gabblebox::door

@@ -17,7 +17,9 @@ class DoorChatPort final : public chat::ChatPort {
   explicit DoorChatPort(DoorProgram& program) : program_(program) {}
 
   void ClearScreen(int banner_phase) override;
-  void ShowScreenFile(const std::string& name, int most_lines) override { program_.ShowScreenFile(name, most_lines); }
+  void ShowScreenFile(const std::string& name, int most_lines) override {
+    program_.host_.ShowScreenFile(program_.DataPath(name), most_lines, program_.screen_file_);
+  }
   void Banner(std::string_view text) override { program_.DrawBanner(text); }
   void WriteLine(std::string_view text, int colour, bool line_end) override {
     program_.host_.Write(text, line_end ? 1 : 0, colour);

@@ -14,6 +14,7 @@
 #include "doorio/door_wait.h"
 #include "doorio/status_line.h"
 #include "doorio/time_warnings.h"
+#include "engine/session_display.h"
 #include "platform/pc_colours.h"
 
 namespace gabblebox::door {
@@ -65,6 +66,17 @@ void DoorHost::Backspace(std::string& text) {
     text = before;
     doorio::DoorBackspace(door_, text);
   });
+}
+
+void DoorHost::ShowScreenFile(const std::string& path, int most_lines, chat::ScreenFileState& state) {
+  for (const std::string& line : chat::ChatFiles::ScreenFileLines(path, most_lines)) {
+    NewLines(1);
+    ++state.shimmer_offset;
+    Locate(state.next_row, 1);
+    Write(engine::ShimmerText(line, state.shimmer_offset), 0, platform::colours::kLightGreen);
+    ++state.next_row;
+    if (EitherKey() == " ") break;
+  }
 }
 
 std::string DoorHost::LocalKey() { return doorio::DoorLocalKey(door_); }

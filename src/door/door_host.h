@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "chat/chat_files.h"
 #include "door/caller_keys.h"
 #include "door/transfer_frames.h"
 #include "doorio/close_notice.h"
@@ -41,6 +42,9 @@ class DoorHost {
   void Locate(int row, int column);
   void Centre(std::string_view text);
   void Backspace(std::string& text);
+  // The screen file at `path`, at most `most_lines` of it, from the row
+  // and shimmer `state` has come to; a blank typed stops it.
+  void ShowScreenFile(const std::string& path, int most_lines, chat::ScreenFileState& state);
 
   // A key of either side without waiting: the sysop's key first, else the
   // caller's byte through the key decoder; empty when neither typed one.

@@ -3,9 +3,7 @@
 
 #include "door/door_program.h"
 
-#include <algorithm>
-#include <cstdio>
-
+#include "door/caller_menu.h"
 #include "door/door_chat_port.h"
 #include "doorio/door_exit.h"
 #include "doorio/door_keys.h"
@@ -13,7 +11,6 @@
 #include "doorio/door_utility.h"
 #include "doorio/pc_colours.h"
 #include "engine/chat_log.h"
-#include "platform/background_program.h"
 #include "platform/files.h"
 
 namespace gabblebox::door {
@@ -51,8 +48,7 @@ std::string_view ActivityName(Activity activity) {
 }
 
 void DoorProgram::SetActivity(Activity now) {
-  if (activity_.now == now) return;
-  activity_ = {now, door_.clock.Now()};
+  activity_.Set(now, door_.clock.Now());
 }
 
 NodeStatus DoorProgram::Status(int node) const {
@@ -77,8 +73,9 @@ void DoorProgram::Run() {
     StartUp();
     // The menu until the caller chooses the chat or to quit; the chat ends
     // only by an exception (the session's end, a failure, the door's close).
+    CallerMenu menu(host_, session_, activity_, settings_, chat_->files(), screen_file_, random_, options_);
     chat::NextScreen next = chat::NextScreen::kMenu;
-    while (next == chat::NextScreen::kMenu) next = CallerMenu();
+    while (next == chat::NextScreen::kMenu) next = menu.Show();
     if (next == chat::NextScreen::kChat) ChatScreen();
   } catch (const engine::SessionEnd&) {
     // Ended on purpose: on to the end steps. The library's close (DoorExit)
@@ -128,14 +125,6 @@ void DoorProgram::LogTermination(std::string_view reason) {
 }
 
 void DoorProgram::AppendLog(std::initializer_list<std::string_view> lines) { chat_->files().AppendLog(lines); }
-
-void DoorProgram::PageAlert(const std::string& kind, const std::string& reason) {
-  if (options_.page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
-  alerted_.push_back(kind);
-  char node[16];
-  std::snprintf(node, sizeof node, "%d", static_cast<int>(door_.caller.node));
-  platform::StartInBackground({options_.page_command, node, kind, session_.caller_name, reason});
-}
 
 void DoorProgram::EndSessionSteps() {
   SetActivity(Activity::kClosing);

@@ -59,6 +59,11 @@ std::string_view ActivityName(Activity activity);
 struct SessionActivity {
   Activity now = Activity::kStarting;
   platform::WallTime since;
+  void Set(Activity next, platform::WallTime at) {
+    if (now == next) return;
+    now = next;
+    since = at;
+  }
 };
 
 using engine::CallerWindow;
@@ -106,19 +111,9 @@ class DoorProgram {
   // The chat screen's port draws and waits through the program's own calls.
   friend class DoorChatPort;
 
-  // --- The screens (caller_menu.cpp, chat_screen.cpp, exit_screen.cpp; the
-  // key line is key_line.h's, drawn from the session).
-  // The menu, once: what the caller chose comes next (the menu again after
-  // an item that goes back to it).
-  chat::NextScreen CallerMenu();
-  void ShowScreenFile(const std::string& name, int most_lines);
-  // The caller's line at a prompt, echoed in `echo_colour`, or as stars
-  // when `masked`.
-  std::string ReadCallerLine(int echo_colour, bool masked = false);
-  // The page and the wait for the sysop; the chat comes next.
-  chat::NextScreen PageSysop();
-  void SysopArrives();
-  void WaitAnyKey();
+  // --- The chat screen's and the exit screen's parts (chat_screen.cpp,
+  // exit_screen.cpp; the menu is CallerMenu's, the key line key_line.h's,
+  // drawn from the session).
   [[noreturn]] void ChatScreen();
   // The chat screen's frame is up: the time warnings keep off its windows.
   void ChatFrameDrawn();
@@ -136,12 +131,6 @@ class DoorProgram {
   [[noreturn]] void EndSession() { throw engine::SessionEnd(engine::EndCause::kQuit); }
 
   void AppendLog(std::initializer_list<std::string_view> lines);
-  // Tells the sysop about a page wherever he is: the page command (when one
-  // is set) with the node, the kind ("page", "feedback", "emergency"), the
-  // caller's name and the reason as its arguments, in the background, once
-  // per kind and session.
-  void PageAlert(const std::string& kind, const std::string& reason);
-
   void SetActivity(Activity now);
   // The door's file `name` in its directory, found in any case.
   std::string DataPath(const std::string& name) const;
@@ -173,7 +162,6 @@ class DoorProgram {
   std::unique_ptr<chat::ChatFrontEnd> chat_;
   SessionActivity activity_;
   SysopSeat broken_in_from_;
-  std::vector<std::string> alerted_;  // the kinds of page alert sent
   std::string failure_reason_;
   bool termination_logged_ = false;
 };
