@@ -9,6 +9,7 @@
 
 #include "chat/chat_port.h"
 #include "door/door_program.h"
+#include "door/exit_screen.h"
 
 namespace gabblebox::door {
 
@@ -20,7 +21,9 @@ class DoorChatPort final : public chat::ChatPort {
   void ShowScreenFile(const std::string& name, int most_lines) override {
     program_.host_.ShowScreenFile(program_.DataPath(name), most_lines, program_.screen_file_);
   }
-  void Banner(std::string_view text) override { program_.DrawBanner(text); }
+  void Banner(std::string_view text) override {
+    DrawBanner(program_.host_, text, program_.settings_.banner_fill, program_.session_.banner_phase);
+  }
   void WriteLine(std::string_view text, int colour, bool line_end) override {
     program_.host_.Write(text, line_end ? 1 : 0, colour);
   }

@@ -5,6 +5,7 @@
 
 #include "door/caller_menu.h"
 #include "door/door_chat_port.h"
+#include "door/exit_screen.h"
 #include "doorio/door_exit.h"
 #include "doorio/door_keys.h"
 #include "doorio/door_output.h"
@@ -133,16 +134,7 @@ void DoorProgram::EndSessionSteps() {
     // begin (and of one that failed before its response base was open),
     // with the failure that ended it.
     LogTermination(failure_reason_.empty() ? "" : "FAILURE: " + failure_reason_);
-    // The exit screen; there is no chat left to enter.
-    session_.sysop_answered_page = false;
-    host_.SetChatScreenUp(false);
-    host_.Cls();
-    DrawKeyLine();
-    host_.Call([&] { doorio::DoorBell(door_); });
-    DrawStarField();
-    host_.Locate(10, 1);
-    // A blank typed before now skips the banner.
-    if (host_.EitherKey() != " ") DrawBanner("Gabblebox v 1.2");
+    ExitScreen(host_, session_, settings_, random_).Show();
   } catch (const platform::Failure& failure) {
     // The exit screen itself failed (the chat log cannot be written, say):
     // straight to the close.

@@ -111,9 +111,9 @@ class DoorProgram {
   // The chat screen's port draws and waits through the program's own calls.
   friend class DoorChatPort;
 
-  // --- The chat screen's and the exit screen's parts (chat_screen.cpp,
-  // exit_screen.cpp; the menu is CallerMenu's, the key line key_line.h's,
-  // drawn from the session).
+  // --- The chat screen's part (chat_screen.cpp; the menu is CallerMenu's,
+  // the exit screen ExitScreen's, the key line key_line.h's, drawn from the
+  // session).
   [[noreturn]] void ChatScreen();
   // The chat screen's frame is up: the time warnings keep off its windows.
   void ChatFrameDrawn();
@@ -125,8 +125,6 @@ class DoorProgram {
   // F10: the sysop enters or leaves the chat, with the log's entry.
   void ToggleSysopInChat();
   void DrawKeyLine() { door::DrawKeyLine(door_, {session_.sysop_in_chat, session_.sysop_answered_page}); }
-  void DrawBanner(std::string_view text);
-  void DrawStarField();
   // The sysop's F8 or ESC in the chat: ends the session.
   [[noreturn]] void EndSession() { throw engine::SessionEnd(engine::EndCause::kQuit); }
 
