@@ -23,7 +23,7 @@ class ConsoleChatPort final : public chat::ChatPort {
     program_.screen_file_ = {};
   }
   void ShowScreenFile(const std::string& name, int most_lines) override {
-    program_.DrawScreenFile(name, most_lines);
+    program_.host_.DrawScreenFile(program_.DataPath(name), most_lines, program_.screen_file_);
   }
   void Banner(std::string_view text) override { program_.ConsoleBanner(text); }
   void WriteLine(std::string_view text, int colour, bool line_end) override {
@@ -48,10 +48,10 @@ class ConsoleChatPort final : public chat::ChatPort {
     // The caller's colour stands from every poll on (the exit screen's clear
     // takes the colour the chat left).
     program_.screen_.Colour(kCallerColour, std::nullopt);
-    return {program_.Key(), false};
+    return {program_.host_.Key(), false};
   }
-  void AwaitKeys(platform::MonoTime deadline) override { program_.AwaitKey(deadline); }
-  void PauseUntil(platform::MonoTime deadline) override { program_.PauseUntil(deadline); }
+  void AwaitKeys(platform::MonoTime deadline) override { program_.host_.AwaitKey(deadline); }
+  void PauseUntil(platform::MonoTime deadline) override { program_.host_.PauseUntil(deadline); }
 
   void AppendLog(std::initializer_list<std::string_view> lines) override { program_.AppendLog(lines); }
   bool ChatLogExists() const override { return platform::PathExists(program_.DataPath("chatlog.txt")); }

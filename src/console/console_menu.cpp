@@ -1,10 +1,8 @@
-// The console program's menu and its items: paging with a reason, the status
-// check, feedback, the emergency page and quit; the screen files and the
-// line editor.
+// The console's menu and its items, and the line editor they use.
 
 #include <array>
 
-#include "console/console_program.h"
+#include "console/console_menu.h"
 #include "engine/opening_line.h"
 #include "engine/session_display.h"
 #include "platform/pc_colours.h"
@@ -25,24 +23,10 @@ using platform::keys::kEnter;
 
 }  // namespace
 
-void ConsoleProgram::ScreenFileLine(const std::string& line) {
-  ++screen_file_.shimmer_offset;
-  screen_.Locate(screen_file_.next_row, 1);
-  for (std::size_t k = 1; k <= line.size(); ++k) {
-    screen_.Colour(engine::ShimmerColour(screen_file_.shimmer_offset + static_cast<long>(k), engine::kGreyPalette), std::nullopt);
-    screen_.Print(std::string_view(&line[k - 1], 1), false);
-  }
-  ++screen_file_.next_row;
-}
-
-void ConsoleProgram::DrawScreenFile(const std::string& name, int most_lines) {
-  for (const std::string& line : chat::ChatFiles::ScreenFileLines(DataPath(name), most_lines)) ScreenFileLine(line);
-}
-
-chat::NextScreen ConsoleProgram::Menu() {
+chat::NextScreen ConsoleMenu::Show() {
   screen_file_ = {};
   screen_.Clear();
-  DrawScreenFile("chat1.asc", 15);
+  host_.DrawScreenFile(chat::ChatFiles::PathIn(data_dir_, "chat1.asc"), 15, screen_file_);
   screen_.Locate(screen_file_.next_row, 1);
   for (std::size_t i = 0; i < kLabels.size(); ++i) {
     screen_.Colour(kLightRed, std::nullopt);
@@ -50,15 +34,15 @@ chat::NextScreen ConsoleProgram::Menu() {
     screen_.Colour(kRed, std::nullopt);
     screen_.Print(kLabels[i], true);
     // A blank typed while the menu is drawn skips the other items.
-    if (i == 0 && Key() == " ") break;
+    if (i == 0 && host_.Key() == " ") break;
   }
 
   // The key wait; the status item comes back here without a redraw.
   for (;;) {
     screen_.Colour(kYellow, std::nullopt);
-    std::string key = Key();
+    std::string key = host_.Key();
     if (key.empty()) {
-      AwaitKey(platform::MonoTime::max());
+      host_.AwaitKey(platform::MonoTime::max());
       continue;
     }
     if (key[0] == kEnter) return chat::NextScreen::kMenu;
@@ -81,7 +65,7 @@ chat::NextScreen ConsoleProgram::Menu() {
       case '2':  // status
         screen_.Colour(kGreen, std::nullopt);
         screen_.Print(" Sysop is currently...", false);
-        Pause(0.25);
+        host_.Pause(0.25);
         screen_.Colour(kWhite, kLightGreen);
         screen_.Print("AVAILABLE", true);
         screen_.Colour(kBlue, kBlack);
@@ -119,7 +103,7 @@ chat::NextScreen ConsoleProgram::Menu() {
         screen_.Print("WRONG!", true);
         screen_.Colour(kBlue, std::nullopt);
         screen_.Print("Returning you to BBS. Sysop has been informed.", true);
-        Pause(0.5);
+        host_.Pause(0.5);
         return chat::NextScreen::kQuit;
       }
       case '5':  // quit
@@ -129,12 +113,12 @@ chat::NextScreen ConsoleProgram::Menu() {
   }
 }
 
-std::string ConsoleProgram::ReadConsoleLine(bool masked) {
+std::string ConsoleMenu::ReadConsoleLine(bool masked) {
   std::string text;
   for (;;) {
-    const std::string key = Key();
+    const std::string key = host_.Key();
     if (key.empty()) {
-      AwaitKey(platform::MonoTime::max());
+      host_.AwaitKey(platform::MonoTime::max());
       continue;
     }
     if (key[0] == kEnter) {
@@ -161,28 +145,28 @@ std::string ConsoleProgram::ReadConsoleLine(bool masked) {
   }
 }
 
-void ConsoleProgram::PageAndHold() {
+void ConsoleMenu::PageAndHold() {
   for (int dot = 0; dot < 10; ++dot) {
     screen_.Colour(static_cast<int>(random_.Whole(15)), std::nullopt);
     screen_.Print(".", false);
-    Pause(0.25);
+    host_.Pause(0.25);
   }
   screen_.Colour(kYellow, std::nullopt);
   screen_.Print("", true);
   screen_.Print("", true);
   screen_.Print(" Your sysop will be here in a moment. Please hold...", true);
-  Pause(1 + 2 * static_cast<double>(random_.Real()));
+  host_.Pause(1 + 2 * static_cast<double>(random_.Real()));
   Arrival();
 }
 
-void ConsoleProgram::Arrival() {
+void ConsoleMenu::Arrival() {
   screen_.Bell();
   screen_.Print("", true);
   screen_.Colour(kLightRed, std::nullopt);
   screen_.Print(" [HOLD] ", false);
   screen_.Colour(kGreen, std::nullopt);
   screen_.Print(" The sysop has arrived.", true);
-  Pause(1 + 2 * static_cast<double>(random_.Real()));
+  host_.Pause(1 + 2 * static_cast<double>(random_.Real()));
 }
 
 }  // namespace gabblebox::console

@@ -1,15 +1,12 @@
-// The console program's start-up, its waits, and the one place where every
-// run ends.
+// The console program's start-up and the one place where every run ends.
 
 #include "console/console_program.h"
 
-#include <array>
 #include <cerrno>
-#include <chrono>
 
 #include "console/console_chat_port.h"
+#include "console/console_menu.h"
 #include "platform/files.h"
-#include "platform/poll_wait.h"
 
 namespace gabblebox::console {
 
@@ -19,8 +16,7 @@ ConsoleProgram::ConsoleProgram(platform::ConsoleScreen& screen, const platform::
       clock_(clock),
       random_(random),
       data_dir_(std::move(options.data_dir)),
-      signals_(options.signals),
-      waits_(std::move(options.waits)),
+      host_(screen_, clock_, options.signals, std::move(options.waits)),
       chat_port_(std::make_unique<ConsoleChatPort>(*this)),
       chat_(std::make_unique<chat::ChatFrontEnd>(*chat_port_, clock_, random_, chat::ChatFlavour::Console())) {}
 
@@ -38,8 +34,9 @@ int ConsoleProgram::Run() {
     if (!StartConsole()) return 1;
     // The menu until the caller chooses the chat or to quit; the chat ends
     // only by an exception (the session's end, a signal, a failure).
+    ConsoleMenu menu(host_, session_, settings_, chat_->files(), screen_file_, random_, data_dir_);
     chat::NextScreen next = chat::NextScreen::kMenu;
-    while (next == chat::NextScreen::kMenu) next = Menu();
+    while (next == chat::NextScreen::kMenu) next = menu.Show();
     if (next == chat::NextScreen::kChat) ChatScreen();
   } catch (const RunStopped& stopped) {
     reason = stopped.reason;
@@ -90,41 +87,6 @@ bool ConsoleProgram::StartConsole() {
   screen_.Cursor(9, 10);
   return true;
 }
-
-void ConsoleProgram::CheckSignals() {
-  // SIGTERM, SIGINT and SIGHUP end the run through EndConsoleRun, so the
-  // termination entry (with the reason) is written and the terminal given back.
-  if (signals_ != nullptr && signals_->Pending()) {
-    const platform::PendingSignals came = signals_->Take();
-    throw RunStopped{came.close ? "STOPPED BY A SIGNAL" : "HUNG UP"};
-  }
-}
-
-void ConsoleProgram::Pause(double seconds) {
-  PauseUntil(clock_.Monotonic() + std::chrono::duration_cast<std::chrono::nanoseconds>(platform::Seconds(seconds)));
-}
-
-void ConsoleProgram::PauseUntil(platform::MonoTime deadline) {
-  for (;;) {
-    CheckSignals();
-    if (clock_.Monotonic() >= deadline) return;
-    screen_.Show();
-    if (waits_.sleep) {
-      waits_.sleep(deadline);
-    } else {
-      std::array<platform::PollFd, 1> fds{platform::PollFd{signals_ != nullptr ? signals_->Fd() : -1}};
-      platform::PollWait(clock_, fds, deadline);
-    }
-  }
-}
-
-void ConsoleProgram::AwaitKey(platform::MonoTime deadline) {
-  CheckSignals();
-  screen_.WaitForKey(clock_, deadline, signals_ != nullptr ? signals_->Fd() : -1);
-  CheckSignals();
-}
-
-std::string ConsoleProgram::Key() { return screen_.Key(); }
 
 void ConsoleProgram::AppendLog(std::initializer_list<std::string_view> lines) {
   chat_->files().AppendLog(lines);

@@ -17,6 +17,7 @@
 
 #include "chat/chat_front_end.h"
 #include "chat/next_screen.h"
+#include "console/console_host.h"
 #include "console/console_settings.h"
 #include "platform/clock.h"
 #include "platform/control_flow.h"
@@ -31,23 +32,6 @@ class ConsoleChatPort;
 
 // How the run ended, for EndConsoleRun.
 enum class RunEnd { kNormal, kPathNotFound, kFailure };
-
-// The run was ended from outside: a signal, or the terminal hung up. The
-// reason is the chat log's wording. (A run ended on purpose, by a quit or a
-// wrong password, ends as the engine's do: engine::SessionEnd.)
-struct RunStopped : platform::ControlFlow {
-  explicit RunStopped(const char* why) : reason(why) {}
-  const char* what() const noexcept override { return reason; }
-  const char* reason;
-};
-
-// What the console waits with. The keyboard's wait is the screen's; a pause
-// without keys sleeps here (tests move a fake clock instead).
-struct ConsoleWaits {
-  // Sleeps to the deadline, waking for a signal; empty: poll() on the
-  // signal watch's fd.
-  std::function<void(platform::MonoTime deadline)> sleep;
-};
 
 // What the console program is made with beyond its screen, clock and
 // generator.
@@ -87,43 +71,28 @@ class ConsoleProgram {
   // The chat screen's port draws and waits through the program's own calls.
   friend class ConsoleChatPort;
 
-  // --- The screens (console_menu.cpp, console_chat.cpp, console_end.cpp).
-  // The menu, once: what the caller chose comes next (the menu again after
-  // an item that goes back to it).
-  chat::NextScreen Menu();
-  std::string ReadConsoleLine(bool masked);
-  // The paging dots and the hold, then the arrival; the chat comes next.
-  void PageAndHold();
-  void Arrival();
+  // --- The chat screen and the end (console_chat.cpp, console_end.cpp; the
+  // menu is ConsoleMenu's).
   [[noreturn]] void ChatScreen();
-  void ScreenFileLine(const std::string& line);
-  void DrawScreenFile(const std::string& name, int most_lines);
   void ConsoleBanner(std::string_view text);
   void ConsoleStarField();
   // `reason` words a run that did not end the ordinary way (a signal, a
   // failure) in the log's termination entry.
   void EndConsoleRun(RunEnd end, std::string_view reason = {});
 
-  // --- Waits and the log.
-  void Pause(double seconds);
-  void PauseUntil(platform::MonoTime deadline);
-  // Sleeps until a key may be there or the deadline passes.
-  void AwaitKey(platform::MonoTime deadline);
-  std::string Key();
+  // --- The log.
   void AppendLog(std::initializer_list<std::string_view> lines);
   // The file `name` in the data directory, found in any case.
   std::string DataPath(const std::string& name) const { return chat::ChatFiles::PathIn(data_dir_, name); }
 
   // Returns false when the run ends at once (names.dat or talk.dat empty).
   bool StartConsole();
-  void CheckSignals();
 
   platform::ConsoleScreen& screen_;
   const platform::Clock& clock_;
   platform::Random& random_;
   const std::string data_dir_;
-  platform::SignalWatch* const signals_;
-  const ConsoleWaits waits_;
+  ConsoleHost host_;
   ConsoleSettings settings_;
   ConsoleSession session_;
   chat::ScreenFileState screen_file_;
