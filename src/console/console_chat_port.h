@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chat/chat_port.h"
+#include "console/console_end.h"
 #include "console/console_program.h"
 #include "platform/files.h"
 
@@ -25,7 +26,9 @@ class ConsoleChatPort final : public chat::ChatPort {
   void ShowScreenFile(const std::string& name, int most_lines) override {
     program_.host_.DrawScreenFile(program_.DataPath(name), most_lines, program_.screen_file_);
   }
-  void Banner(std::string_view text) override { program_.ConsoleBanner(text); }
+  void Banner(std::string_view text) override {
+    DrawConsoleBanner(program_.screen_, text, program_.settings_.banner_fill, program_.session_.banner_phase);
+  }
   void WriteLine(std::string_view text, int colour, bool line_end) override {
     program_.screen_.Colour(colour, std::nullopt);
     program_.screen_.Print(text, line_end);

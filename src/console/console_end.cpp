@@ -1,5 +1,7 @@
-// The end of every console run: the termination entry, the data-directory
-// report or the exit screen with its star field and banner.
+// The end of every console run: the termination entry, then the
+// data-directory report or the exit screen with its star field and banner.
+
+#include "console/console_end.h"
 
 #include "console/console_program.h"
 #include "engine/session_display.h"
@@ -16,24 +18,25 @@ constexpr int kBannerEnd = 78;
 
 }  // namespace
 
-void ConsoleProgram::ConsoleBanner(std::string_view text) {
-  const engine::Banner banner = engine::BannerCells(text, settings_.banner_fill, session_.banner_phase);
-  screen_.Locate(std::nullopt, 1);
+void DrawConsoleBanner(platform::ConsoleScreen& screen, std::string_view text, const std::string& fill,
+                       int phase) {
+  const engine::Banner banner = engine::BannerCells(text, fill, phase);
+  screen.Locate(std::nullopt, 1);
   for (const engine::BannerCell& cell : banner.cells) {
-    screen_.Colour(cell.colour, std::nullopt);
-    screen_.Print(cell.text, false);
+    screen.Colour(cell.colour, std::nullopt);
+    screen.Print(cell.text, false);
   }
   // The right fill up to column 78. An empty fill would never get there and a
   // longer one may step over it: the fill stops at column 78 or past it.
   long position = banner.next_position;
-  while (screen_.Column() < kBannerEnd && !settings_.banner_fill.empty()) {
+  while (screen.Column() < kBannerEnd && !fill.empty()) {
     ++position;
-    screen_.Colour(engine::ShimmerColour(position, engine::kGreyPalette), std::nullopt);
-    screen_.Print(settings_.banner_fill, false);
+    screen.Colour(engine::ShimmerColour(position, engine::kGreyPalette), std::nullopt);
+    screen.Print(fill, false);
   }
 }
 
-void ConsoleProgram::ConsoleStarField() {
+void ConsoleEndScreen::DrawStarField() {
   const int row = screen_.Row(), column = screen_.Column();
   for (int star = 0; star < 100; ++star) {
     const int r = static_cast<int>(random_.Whole(23));
@@ -52,26 +55,36 @@ void ConsoleProgram::EndConsoleRun(RunEnd end, std::string_view reason) {
   if (end != RunEnd::kPathNotFound) {
     AppendLog({engine::TerminationLine("USER", clock_.Now(), reason, ")))))")});
   }
-  screen_.Clear();
+  ConsoleEndScreen screen(screen_, settings_, session_, random_);
   if (end == RunEnd::kPathNotFound) {
-    screen_.Colour(kYellow, std::nullopt);
-    screen_.Print("Subdirectory data not found!", true);
-    screen_.Print("In directory DATA you need:", true);
-    screen_.Colour(kWhite, std::nullopt);
-    for (const char* name : {"chat1.asc", "chat2.asc", "key.lst", "names.dat", "speeds.dat", "talk.loc"}) {
-      screen_.Print(name, true);
-    }
-    screen_.Colour(kYellow, std::nullopt);
-    screen_.Print("Make sure those files are in data before running Gabblebox again.", true);
-    screen_.Print("Or, run install.bat to install easily into another directory. Install.bat", true);
-    screen_.Print("will automatically create subdirectory data.", true);
-    screen_.Show();
-    return;
+    screen.ShowDataDirectoryReport();
+  } else {
+    screen.Show();
   }
-  ConsoleStarField();
+}
+
+void ConsoleEndScreen::ShowDataDirectoryReport() {
+  screen_.Clear();
+  screen_.Colour(kYellow, std::nullopt);
+  screen_.Print("Subdirectory data not found!", true);
+  screen_.Print("In directory DATA you need:", true);
+  screen_.Colour(kWhite, std::nullopt);
+  for (const char* name : {"chat1.asc", "chat2.asc", "key.lst", "names.dat", "speeds.dat", "talk.loc"}) {
+    screen_.Print(name, true);
+  }
+  screen_.Colour(kYellow, std::nullopt);
+  screen_.Print("Make sure those files are in data before running Gabblebox again.", true);
+  screen_.Print("Or, run install.bat to install easily into another directory. Install.bat", true);
+  screen_.Print("will automatically create subdirectory data.", true);
+  screen_.Show();
+}
+
+void ConsoleEndScreen::Show() {
+  screen_.Clear();
+  DrawStarField();
   screen_.Bell();
   screen_.Locate(10, 1);
-  ConsoleBanner("Gabblebox v 1.2");
+  DrawConsoleBanner(screen_, "Gabblebox v 1.2", settings_.banner_fill, session_.banner_phase);
   screen_.Print("", true);
   screen_.Show();
 }

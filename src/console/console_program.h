@@ -72,10 +72,8 @@ class ConsoleProgram {
   friend class ConsoleChatPort;
 
   // --- The chat screen and the end (console_chat.cpp, console_end.cpp; the
-  // menu is ConsoleMenu's).
+  // menu is ConsoleMenu's, the end's screens ConsoleEndScreen's).
   [[noreturn]] void ChatScreen();
-  void ConsoleBanner(std::string_view text);
-  void ConsoleStarField();
   // `reason` words a run that did not end the ordinary way (a signal, a
   // failure) in the log's termination entry.
   void EndConsoleRun(RunEnd end, std::string_view reason = {});
