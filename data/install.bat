@@ -5,7 +5,9 @@
 # DIRECTORY/startup.exe, the names the programs' messages use. Files already
 # there are kept, so a sysop's edited talk.dat, names.dat and door.cfg
 # survive a reinstall. The door configuration comes as door.cfg.sample:
-# startup.exe writes door.cfg from the sysop's answers.
+# startup.exe writes door.cfg from the sysop's answers. talk.regress and
+# its .expected come along, so that "talkcheck regress data/talk.regress"
+# shows which replies an edit of talk.dat changed.
 set -eu
 if [ $# -ne 1 ]; then
   echo "usage: install.bat DIRECTORY" >&2
@@ -23,7 +25,8 @@ fi
 top=$1
 dest="$top/data"
 mkdir -p "$dest"
-for f in talk.dat speeds.dat key.lst chat1.asc chat2.asc names.dat door.cfg.sample local.cfg upload.bat DOOR.SYS; do
+for f in talk.dat speeds.dat key.lst chat1.asc chat2.asc names.dat door.cfg.sample local.cfg upload.bat DOOR.SYS \
+    talk.regress talk.regress.expected; do
   if [ -e "$dest/$f" ]; then
     echo "kept      $dest/$f"
   else
