@@ -3,10 +3,11 @@
 // conversation on the local screen and keyboard only, with the details from
 // names.dat. One object holds the run's state (the settings, the session,
 // and the chat screen with the chat log, the response base and the engine)
-// over the console operations, made with everything it needs; from outside
-// only Run() and what the run has come to are reached. Run() starts up,
-// shows the menu and the chat screen, and ends every run in one place
-// (EndConsoleRun): a failure, the caller's quit or goodbye, a wrong password
+// over the console's screen, keys and waits (ConsoleHost), made with
+// everything it needs; from outside only Run() and what the run has come to
+// are reached. Run() starts up, shows the menu (ConsoleMenu) and the chat
+// screen, and ends every run in one place (EndConsoleRun, with the
+// ConsoleEndScreen): a failure, the caller's quit or goodbye, a wrong password
 // and a signal all arrive there as exceptions.
 
 #include <functional>

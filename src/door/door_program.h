@@ -1,13 +1,14 @@
 #pragma once
 // The door program: one object holding the session's state (the settings,
 // the chat session, and the chat screen with the chat log, the response base
-// and the engine) over the library's Door, with the screens as its
-// operations. It is made with everything it needs; from outside, only Run()
-// and what the session has come to are reached. Run() brings the session up, shows the caller menu until the
-// caller chooses the chat or to quit, then the chat screen, and ends every
-// session in one place (EndSessionSteps): a failure, and the session ended
-// on purpose in the chat (the sysop's F8 or ESC, the engine's end of the
-// conversation, as engine::SessionEnd), arrive there as exceptions.
+// and the engine) over the library's Door. It is made with everything it
+// needs; from outside, only Run() and what the session has come to are
+// reached. Run() brings the session up, shows the caller menu (CallerMenu)
+// until the caller chooses the chat or to quit, then the chat screen, and
+// ends every session in one place (EndSessionSteps, with the ExitScreen): a
+// failure, and the session ended on purpose in the chat (the sysop's F8 or
+// ESC, the engine's end of the conversation, as engine::SessionEnd), arrive
+// there as exceptions.
 //
 // Every call into the library goes through the program's DoorHost, which
 // carries the close notice.
