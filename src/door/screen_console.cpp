@@ -27,6 +27,10 @@ void ScreenConsole::Write(std::string_view text, int colour, bool line_end) {
 }
 
 std::string ScreenConsole::ReadLine() {
+  // A question answered at the terminal is not repeated on standard error:
+  // the sysop has seen it and answered it; only messages are kept.
+  const auto line_start = messages_.rfind('\n');
+  messages_.erase(line_start == std::string::npos ? 0 : line_start + 1);
   std::string answer;
   for (;;) {
     Show();
@@ -39,7 +43,6 @@ std::string ScreenConsole::ReadLine() {
     }
     if (key == "\r") {
       screen_.Write(platform::kMainWindow, "", true);
-      messages_ += answer + "\n";
       return answer;
     }
     if (key == "\b") {

@@ -2,9 +2,9 @@
 // Start-up's console on the local screen: the library's usage and
 // missing-file messages and the local log-on's questions appear on the
 // sysop's terminal, as the rest of the session does, and are answered on its
-// keyboard. The messages are also kept, so that they can be repeated on
-// standard error once the terminal is given back (a headless node's board
-// logs them there; a sysop's screen is cleared at exit).
+// keyboard. The messages (not the questions answered) are also kept, so that
+// they can be repeated on standard error once the terminal is given back (a
+// headless node's board logs them there).
 
 #include <string>
 
@@ -30,7 +30,8 @@ class ScreenConsole final : public doorio::LocalConsole {
   void Write(std::string_view text, int colour, bool line_end) override;
   std::string ReadLine() override;
 
-  // Every message written, lines ended by "\n".
+  // Every message written, lines ended by "\n"; a question answered with
+  // ReadLine is not among them.
   const std::string& Messages() const { return messages_; }
 
  private:

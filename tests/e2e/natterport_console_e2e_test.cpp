@@ -101,6 +101,8 @@ TEST_F(LocalSession, KeyLineBellBreakInAndTheExitScreen) {
   ASSERT_NE(pane.find("EXIT=0"), std::string::npos) << pane;
   EXPECT_LT(pane.find("Gabblebox v 1.2"), pane.find("EXIT=0")) << pane;
   EXPECT_LT(pane.find("F10-Enter Chat:OFF"), pane.find("EXIT=0")) << pane;
+  // The log-on's questions, answered at the terminal, are not repeated under it.
+  EXPECT_EQ(pane.find("full complete name"), std::string::npos) << pane;
   const std::string log = ReadFile(dir_ + "/chatlog.txt");
   const auto entered = log.find("**** Sysop entered chat with Ann Caller at ");
   const auto line = log.find("\r\nSYSOP: hello from the sysop\r\n");
