@@ -9,23 +9,6 @@
 namespace gabblebox::doorio {
 namespace {
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
-
-namespace {
-
 // Every PC character's UTF-8 bytes, worked out once.
 struct Utf8Table {
   struct Entry {
@@ -36,7 +19,7 @@ struct Utf8Table {
   Utf8Table() {
     for (int b = 0; b < 256; ++b) {
       std::string utf8;
-      AppendUtf8(b < 0x80 ? static_cast<char32_t>(b) : platform::Cp437ToUnicode(static_cast<std::uint8_t>(b)), utf8);
+      platform::AppendUtf8(utf8, b < 0x80 ? static_cast<char32_t>(b) : platform::Cp437ToUnicode(static_cast<std::uint8_t>(b)));
       Entry& e = entries[b];
       e.length = static_cast<std::uint8_t>(utf8.size());
       for (std::size_t i = 0; i < utf8.size(); ++i) e.bytes[i] = utf8[i];

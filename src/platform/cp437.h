@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace gabblebox::platform {
 
@@ -18,5 +19,9 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 // The symbol glyphs of 01h-1Fh and 7Fh are not mapped back: those codes are
 // control keys when typed.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
+
+// Appends `c`, a character of the Basic Multilingual Plane (every glyph above
+// is one), to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace gabblebox::platform

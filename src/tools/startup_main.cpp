@@ -84,14 +84,7 @@ std::string ToPcText(const std::string& typed) {
 std::string ShownText(const std::string& pc_text) {
   std::string out;
   for (const char byte : pc_text) {
-    const char32_t c = platform::Cp437ToUnicode(static_cast<unsigned char>(byte));
-    if (c < 0x80) out += static_cast<char>(c);
-    else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
-    else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    platform::AppendUtf8(out, platform::Cp437ToUnicode(static_cast<unsigned char>(byte)));
   }
   return out;
 }
