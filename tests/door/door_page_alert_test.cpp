@@ -46,8 +46,8 @@ TEST(DoorPageAlert, AHangingOrMissingCommandChangesNothingForTheCaller) {
         hangs ? f.dir.Write("hang.sh", "#!/bin/sh\necho $$ > " + pid.path() + "\nexec sleep 60\n") : "/no/such/program";
     ::chmod(command.c_str(), 0755);
     DoorProgramOptions options;
-  options.page_command = command;
-  f.MakeProgram(std::move(options));
+    options.page_command = command;
+    f.MakeProgram(std::move(options));
     f.CallerTypes(1, "3");
     f.CallerTypes(2, "my title\r");
     const auto started = std::chrono::steady_clock::now();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/local_keyboard.h"
+#include "pty_pair.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 
@@ -46,11 +47,9 @@ TEST(TerminalHeadless, NoTerminalKeepsTheBufferDrawsNothingAndGivesNoKeys) {
 // The terminal goes away (its pty is closed): the keyboard stops offering its
 // descriptor, so that a poll-based wait does not wake on the hang-up for ever.
 TEST(TerminalHeadless, HungUpTerminalGivesNoKeysAndNoDescriptor) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  PtyPair pty;
+  const int master = pty.MasterFd();
+  const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(slave, 0);
   TextScreen screen;
   TerminalRenderer terminal(screen, {slave, slave, "vt100"});
@@ -60,7 +59,7 @@ TEST(TerminalHeadless, HungUpTerminalGivesNoKeysAndNoDescriptor) {
   pollfd p{keyboard.Fd(), POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, 2000), 1);
   EXPECT_EQ(keyboard.ReadKey(), "k");
-  close(master);
+  pty.CloseMaster();
   EXPECT_EQ(keyboard.ReadKey(), "");
   EXPECT_EQ(keyboard.Fd(), -1);
   terminal.Refresh();  // drawing on a gone terminal is harmless
@@ -70,11 +69,9 @@ TEST(TerminalHeadless, HungUpTerminalGivesNoKeysAndNoDescriptor) {
 // A terminal found to be the caller's line after all is given back at once:
 // its mode as it was, no keys, nothing more drawn.
 TEST(TerminalHeadless, StoppedTerminalIsGivenBackAndHeadlessFromThen) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  PtyPair pty;
+  const int master = pty.MasterFd();
+  const int slave = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(slave, 0);
   termios before{};
   tcgetattr(slave, &before);
@@ -109,7 +106,7 @@ TEST(TerminalHeadless, StoppedTerminalIsGivenBackAndHeadlessFromThen) {
   ASSERT_EQ(write(master, "k", 1), 1);
   EXPECT_EQ(keyboard.ReadKey(), "");
   close(slave);
-  close(master);
+  pty.CloseMaster();
 }
 
 }  // namespace
