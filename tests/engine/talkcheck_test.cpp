@@ -449,10 +449,43 @@ TEST(BundledBase, LinesThatOnlyLookLikeGoodbyesDoNotHangUp) {
   }
 }
 
+// What a reader hears of a reply when judging whether it came before: its
+// words in small letters, without the opening "Mm,", "Oh,", "Ha," and the
+// like, so "Oh, I hear you." is heard as a repeat of "I hear you.".
+std::string HeardAs(const std::string& reply) {
+  static const std::vector<std::string> openings = {"mm", "mmm", "oh", "ah", "ha", "okay", "ok", "right", "well",
+                                                    "so", "hmm", "hm", "huh", "yeah", "yep", "sure", "and", "aw",
+                                                    "ooh"};
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : reply + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '\'') {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  std::size_t from = 0;
+  while (words.size() - from > 1 && std::find(openings.begin(), openings.end(), words[from]) != openings.end()) ++from;
+  std::string heard;
+  for (std::size_t i = from; i < words.size(); ++i) heard += (heard.empty() ? "" : " ") + words[i];
+  return heard;
+}
+
+TEST(BundledBase, RepliesThatDifferOnlyInTheirOpeningAreHeardAsTheSame) {
+  EXPECT_EQ(HeardAs("Oh, I hear you."), HeardAs("I hear you"));
+  EXPECT_EQ(HeardAs("Mm, okay. Go on."), HeardAs("Go on..."));
+  EXPECT_EQ(HeardAs("~Ha, see you, Mary!"), "see you mary");
+  EXPECT_NE(HeardAs("Okay."), HeardAs("Right."));  // a lone word stays itself
+  EXPECT_NE(HeardAs("I hear you."), HeardAs("I hear you, the line's bad."));
+}
+
 // A long call, with the topics callers come back to: the sysop answers every
-// line to the goodbye at its end, repeats himself (or says he is repeating
-// himself) at most once in any 20 replies, and types no random letters: every
-// word he types is one of the base's, the caller's or the sample names.
+// line to the goodbye at its end, repeats himself (or nearly: the same words
+// after a different "Mm," or "Oh,"; or says he is repeating himself) at most
+// once in any 20 replies, and types no random letters: every word he types is
+// one of the base's, the caller's or the sample names.
 TEST(BundledBase, ALongChatRunsToItsEndWithoutRepeatsOrRandomLetters) {
   Bundled data;
   const auto lines = CallerLines(std::string(GABBLEBOX_SOURCE_DIR) + "/tests/engine/fixtures/long_chat.txt");
@@ -481,8 +514,9 @@ TEST(BundledBase, ALongChatRunsToItsEndWithoutRepeatsOrRandomLetters) {
     std::vector<int> close(replies.size());
     for (std::size_t i = 0; i < replies.size(); ++i) {
       const auto begin = replies.begin() + static_cast<long>(i >= 20 ? i - 20 : 0);
-      close[i] = std::find(begin, replies.begin() + static_cast<long>(i), replies[i]) !=
-                     replies.begin() + static_cast<long>(i) ||
+      const std::string heard = HeardAs(replies[i]);
+      close[i] = std::any_of(begin, replies.begin() + static_cast<long>(i),
+                             [&](const std::string& before) { return HeardAs(before) == heard; }) ||
                  stand_ins.find("\"" + replies[i] + "\"") != std::string::npos;
       std::string word;
       for (const char c : replies[i] + " ") {
@@ -498,7 +532,13 @@ TEST(BundledBase, ALongChatRunsToItsEndWithoutRepeatsOrRandomLetters) {
     }
     for (std::size_t i = 0; i + 20 <= close.size(); ++i) {
       EXPECT_LE(std::accumulate(close.begin() + static_cast<long>(i), close.begin() + static_cast<long>(i) + 20, 0), 1)
-          << "replies " << i + 1 << " to " << i + 20;
+          << "replies " << i + 1 << " to " << i + 20 << ", the close ones: " << [&] {
+               std::string those;
+               for (std::size_t k = i; k < i + 20; ++k) {
+                 if (close[k]) those += "\n  " + std::to_string(k + 1) + ": " + replies[k];
+               }
+               return those;
+             }();
     }
   }
 }
