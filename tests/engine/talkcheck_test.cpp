@@ -421,12 +421,16 @@ std::vector<std::string> Replies(const std::string& out) {
   return replies;
 }
 
-// Every way of leaving in the list written without sight of the base hangs
-// up, as the first line of a chat and after a question of the sysop's.
+// Every way of leaving in the list written without sight of the base, and in
+// the longer list of common forms beside the tests, hangs up, as the first
+// line of a chat and after a question of the sysop's.
 TEST(BundledBase, EveryGoodbyeOfTheListEndsTheChat) {
   Bundled data;
-  const auto goodbyes = CallerLines(std::string(GABBLEBOX_SOURCE_DIR) + "/tests/quality/goodbyes.txt");
+  auto goodbyes = CallerLines(std::string(GABBLEBOX_SOURCE_DIR) + "/tests/quality/goodbyes.txt");
   EXPECT_GE(goodbyes.size(), 40u);
+  const auto forms = CallerLines(std::string(GABBLEBOX_SOURCE_DIR) + "/tests/engine/fixtures/goodbye_forms.txt");
+  EXPECT_GE(forms.size(), 60u);
+  goodbyes.insert(goodbyes.end(), forms.begin(), forms.end());
   for (const std::string& line : goodbyes) {
     for (const std::string before : {"", "how are you\n"}) {
       const auto replies = Replies(Talkcheck("--dir " + data.path() + " explain --seed 1", before + line + "\n").out);
@@ -442,7 +446,9 @@ TEST(BundledBase, LinesThatOnlyLookLikeGoodbyesDoNotHangUp) {
   for (const char* line : {"nice to see you", "long time no see", "i'll see you in the message base",
                            "i had a good night last night", "i couldn't sleep last night", "i'll call back 2nite",
                            "how do i log off", "the modem keeps hanging up on me", "i'm off work today",
-                           "peace and quiet here", "later i want to upload something", "take a look at my upload"}) {
+                           "peace and quiet here", "later i want to upload something", "take a look at my upload",
+                           "gtg soon but quick q", "gotta go soon, one question first", "i'll let you know",
+                           "i will try that", "i'll call back if it fails"}) {
     const auto replies = Replies(Talkcheck("--dir " + data.path() + " explain --seed 1", std::string(line) + "\n").out);
     ASSERT_EQ(replies.size(), 1u) << line;
     EXPECT_NE(replies[0].rfind('~', 0), 0u) << line << " -> " << replies[0];
