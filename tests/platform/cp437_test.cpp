@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace gabblebox::platform {
 namespace {
@@ -36,6 +41,26 @@ TEST(Cp437, TypedCharactersMapBackToTheirByte) {
   EXPECT_EQ(UnicodeToCp437(U'\x01'), 0x01);           // Ctrl-A stays a control key
   EXPECT_EQ(UnicodeToCp437(U'\u263A'), std::nullopt);  // the smiley is not typed as 01h
   EXPECT_EQ(UnicodeToCp437(U'\u20AC'), std::nullopt);  // the euro sign has no code
+}
+
+// The browser's node page draws cells with its own copy of the table (it is
+// JavaScript, served by natterport-web): a cell must look the same there as
+// on the sysop's terminal.
+TEST(Cp437, TheBrowserPageDrawsEveryCodeWithTheSameGlyph) {
+  std::ifstream in(GABBLEBOX_SOURCE_DIR "/src/web/page/page.js");
+  std::stringstream script;
+  script << in.rdbuf();
+  const std::string text = script.str();
+  const std::size_t start = text.find("const GLYPHS = String.fromCharCode(");
+  ASSERT_NE(start, std::string::npos) << "no glyph table in page.js";
+  const std::string table = text.substr(start, text.find(");", start) - start);
+  const std::regex code("0x([0-9A-Fa-f]{4})");
+  std::vector<char32_t> glyphs;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), code); it != std::sregex_iterator(); ++it) {
+    glyphs.push_back(static_cast<char32_t>(std::stoul((*it)[1].str(), nullptr, 16)));
+  }
+  ASSERT_EQ(glyphs.size(), 256u);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(glyphs[c], Cp437ToUnicode(static_cast<std::uint8_t>(c))) << std::hex << c;
 }
 
 }  // namespace
