@@ -270,7 +270,7 @@ int ListRunningDoors(const std::string& directory, std::ostream& out) {
     std::snprintf(line, sizeof line, "%4d  %s  %s  %s  %s\n", status->node,
                   Padded(platform::PrintableText(status->caller), 24).c_str(),
                   Padded(platform::PrintableText(status->activity), 20).c_str(),
-                  Padded(platform::PrintableText(status->since), 8).c_str(), status->attached ? "yes" : "no");
+                  Padded(platform::PrintableText(status->since), 8).c_str(), status->keyboard_held ? "yes" : "no");
     out << line;
   }
   if (shown == 0) out << "No door is running (looked in " << directory << ").\n";

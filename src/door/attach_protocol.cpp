@@ -14,7 +14,11 @@ std::optional<std::size_t> MostPayload(AttachSide side, std::uint8_t type) {
   if (side == AttachSide::kClient) {
     switch (static_cast<AttachType>(type)) {
       case AttachType::kAttach:
+      case AttachType::kWatch:
+      case AttachType::kUpdates:
       case AttachType::kQuery:
+      case AttachType::kHold:
+      case AttachType::kLetGo:
         return 0;
       case AttachType::kKeys:
         return kMostKeysPayload;
@@ -28,10 +32,12 @@ std::optional<std::size_t> MostPayload(AttachSide side, std::uint8_t type) {
     case AttachType::kBell:
       return 0;
     case AttachType::kNotice:
-    case AttachType::kStatus:
     case AttachType::kRefused:
     case AttachType::kEnded:
+    case AttachType::kKeyboard:
       return kMostTextPayload;
+    case AttachType::kStatus:
+      return kMostStatusPayload;
     default:
       return std::nullopt;
   }
@@ -133,25 +139,50 @@ void ApplyScreen(std::string_view payload, platform::TextScreen& screen) {
 }
 
 std::string EncodeStatus(const NodeStatus& status) {
-  auto one_line = [](std::string text) {
+  auto line = [](std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
-    return text.substr(0, 80);
+    if (text.size() > kStatusLineLength) text.resize(kStatusLineLength);
+    return text + "\n";
   };
-  return std::to_string(status.node) + "\n" + one_line(status.caller) + "\n" + one_line(status.activity) + "\n" +
-         one_line(status.since) + "\n" + (status.attached ? "1" : "0");
+  auto flag = [](bool on) { return std::string(on ? "1\n" : "0\n"); };
+  std::string payload = std::to_string(status.node) + "\n" + line(status.caller) + line(status.activity) +
+                        line(status.since) + flag(status.keyboard_held) + flag(status.page_waiting) +
+                        line(status.page_kind) + line(status.page_reason) + std::to_string(status.watchers);
+  return payload;
 }
 
 std::optional<NodeStatus> DecodeStatus(std::string_view payload) {
   const auto lines = Lines(payload);
-  if (lines.size() != 5) return std::nullopt;
+  if (lines.size() != 9) return std::nullopt;
+  const auto number = [](std::string_view text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= 0;
+  };
+  const auto flag = [](std::string_view text, bool& value) {
+    value = text == "1";
+    return text == "1" || text == "0";
+  };
   NodeStatus status;
-  const auto [end, error] = std::from_chars(lines[0].data(), lines[0].data() + lines[0].size(), status.node);
-  if (error != std::errc() || end != lines[0].data() + lines[0].size()) return std::nullopt;
+  if (!number(lines[0], status.node) || !flag(lines[4], status.keyboard_held) ||
+      !flag(lines[5], status.page_waiting) || !number(lines[8], status.watchers)) {
+    return std::nullopt;
+  }
   status.caller = lines[1];
   status.activity = lines[2];
   status.since = lines[3];
-  status.attached = lines[4] == "1";
+  status.page_kind = lines[6];
+  status.page_reason = lines[7];
   return status;
+}
+
+std::string EncodeKeyboard(bool held, std::string_view why) {
+  if (held) return "1";
+  return "0" + std::string(why.substr(0, kMostTextPayload - 1));
+}
+
+std::optional<KeyboardAnswer> DecodeKeyboard(std::string_view payload) {
+  if (payload.empty() || (payload[0] != '0' && payload[0] != '1')) return std::nullopt;
+  return KeyboardAnswer{payload[0] == '1', std::string(payload.substr(1))};
 }
 
 }  // namespace gabblebox::door

@@ -37,14 +37,24 @@ AttachServer::AttachServer(const std::string& socket_path, int node, const platf
       node_(node),
       screen_(screen),
       may_attach_(std::move(may_attach)),
-      status_([node] { return NodeStatus{node, "", "starting", "", false}; }) {
+      status_([node] {
+        NodeStatus status;
+        status.node = node;
+        status.activity = "starting";
+        return status;
+      }) {
   events_.Watch(listening_.Fd(), true, false);
 }
 
 AttachServer::~AttachServer() {
-  SendScreen();  // the last screen: the goodbye
-  if (attached_ != nullptr) {
-    Send(*attached_, EncodeFrame(AttachType::kEnded, "The door on node " + std::to_string(node_) + " has ended."));
+  DropMarked();
+  // The last screen (the goodbye); not the status, whose source (the
+  // session) may be gone already.
+  SendDue(false);
+  for (auto& c : connections_) {
+    if (c->role != Role::kWaiting) {
+      Send(*c, EncodeFrame(AttachType::kEnded, "The door on node " + std::to_string(node_) + " has ended."));
+    }
   }
   DropMarked();
   for (auto& c : connections_) events_.Unwatch(c->socket.Fd());
@@ -69,9 +79,9 @@ void AttachServer::Service() {
     if (ready.writable) Flush(*c);
     if (ready.readable || ready.hung_up) Read(*c);
   }
-  // Room came for a client that was behind: it gets the screen as it is now.
-  SendScreen();
-  DropMarked();
+  // A newcomer's first frames; and room came for a client that was behind:
+  // it gets the screen as it is now.
+  Settle();
 }
 
 void AttachServer::Accept() {
@@ -85,7 +95,7 @@ void AttachServer::Accept() {
       continue;
     }
     // Room for one more: the oldest that has said nothing yet gives way.
-    const auto waiting = [](const auto& c) { return !c->attached; };
+    const auto waiting = [](const auto& c) { return c->role == Role::kWaiting; };
     if (static_cast<std::size_t>(std::count_if(connections_.begin(), connections_.end(), waiting)) >= kMostWaiting) {
       Drop(std::find_if(connections_.begin(), connections_.end(), waiting)->get());
       DropMarked();
@@ -125,45 +135,94 @@ void AttachServer::Read(Connection& c) {
 }
 
 void AttachServer::Answer(Connection& c, const AttachFrame& frame) {
-  if (c.attached) {
-    if (frame.type != AttachType::kKeys) {
-      Drop(&c);
-      return;
-    }
-    const std::string& bytes = frame.payload;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const std::size_t length = bytes[i] == '\0' ? 2 : 1;  // whole keys: the reader checked
-      if (keys_.size() < kMostQueuedKeys) keys_.push_back(bytes.substr(i, length));
-      i += length - 1;
-    }
-    return;
-  }
-  switch (frame.type) {
-    case AttachType::kQuery: {
-      NodeStatus status = status_();
-      status.attached = attached_ != nullptr;
-      Send(c, EncodeFrame(AttachType::kStatus, EncodeStatus(status)));
-      Drop(&c);
-      return;
-    }
-    case AttachType::kAttach:
-      if (attached_ != nullptr) {
-        Send(c, EncodeFrame(AttachType::kRefused,
-                            "A sysop is already attached to node " + std::to_string(node_) + "."));
-        Drop(&c);
-        return;
+  switch (c.role) {
+    case Role::kWaiting:
+      switch (frame.type) {
+        case AttachType::kQuery:
+          Send(c, EncodeFrame(AttachType::kStatus, EncodeStatus(CurrentStatus())));
+          Drop(&c);
+          return;
+        case AttachType::kAttach:
+          if (holder_ != nullptr) {
+            Send(c, EncodeFrame(AttachType::kRefused,
+                                "A sysop is already attached to node " + std::to_string(node_) + "."));
+            Drop(&c);
+            return;
+          }
+          if (Join(c, Role::kWatch)) {
+            holder_ = &c;
+            ++holdings_;
+          }
+          return;
+        case AttachType::kWatch:
+          Join(c, Role::kWatch);
+          return;
+        case AttachType::kUpdates:
+          Join(c, Role::kUpdates);
+          return;
+        default:  // keys, or the keyboard, before saying what it wants
+          Drop(&c);
+          return;
       }
-      c.attached = true;
-      attached_ = &c;
-      ++attachments_;
-      sent_screen_.clear();
-      sent_bells_ = screen_.BellCount();  // bells rung before he came are not his
-      SendScreen();
-      return;
-    default:  // keys before attaching
+    case Role::kWatch:
+      switch (frame.type) {
+        case AttachType::kKeys: {
+          if (&c != holder_) return;  // another sysop has the keyboard: his keys count, not these
+          const std::string& bytes = frame.payload;
+          for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const std::size_t length = bytes[i] == '\0' ? 2 : 1;  // whole keys: the reader checked
+            if (keys_.size() < kMostQueuedKeys) keys_.push_back(bytes.substr(i, length));
+            i += length - 1;
+          }
+          return;
+        }
+        case AttachType::kHold:
+          if (holder_ == nullptr) {
+            holder_ = &c;
+            ++holdings_;
+          }
+          Send(c, EncodeFrame(AttachType::kKeyboard,
+                              EncodeKeyboard(holder_ == &c, "another sysop has the keyboard")));
+          return;
+        case AttachType::kLetGo:
+          LetGo(c);
+          Send(c, EncodeFrame(AttachType::kKeyboard, EncodeKeyboard(false)));
+          return;
+        default:
+          Drop(&c);
+          return;
+      }
+    case Role::kUpdates:  // says nothing more
       Drop(&c);
       return;
   }
+}
+
+bool AttachServer::Join(Connection& c, Role role) {
+  const auto joined = [](const auto& other) { return other->role != Role::kWaiting; };
+  if (static_cast<std::size_t>(std::count_if(connections_.begin(), connections_.end(), joined)) >= kMostClients) {
+    Send(c, EncodeFrame(AttachType::kRefused, "Node " + std::to_string(node_) + " has all the watchers it takes (" +
+                                                  std::to_string(kMostClients) + ")."));
+    Drop(&c);
+    return false;
+  }
+  c.role = role;
+  c.bells_sent = screen_.BellCount();  // bells rung before he came are not his
+  return true;  // his first frames go out with the next frames due
+}
+
+void AttachServer::LetGo(Connection& c) {
+  if (holder_ != &c) return;
+  holder_ = nullptr;
+  keys_.clear();
+}
+
+NodeStatus AttachServer::CurrentStatus() const {
+  NodeStatus status = status_();
+  status.keyboard_held = holder_ != nullptr;
+  status.watchers = static_cast<int>(
+      std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return c->role == Role::kWatch; }));
+  return status;
 }
 
 void AttachServer::Send(Connection& c, std::string_view bytes) {
@@ -192,10 +251,7 @@ void AttachServer::Drop(Connection* c) {
 
 void AttachServer::DropMarked() {
   for (Connection* c : to_drop_) {
-    if (c == attached_) {
-      attached_ = nullptr;
-      keys_.clear();
-    }
+    LetGo(*c);
     // A last word (a refusal, a status) goes out if the socket takes it.
     if (!c->out.empty()) (void)c->socket.SendSome(c->out);
     events_.Unwatch(c->socket.Fd());
@@ -204,30 +260,56 @@ void AttachServer::DropMarked() {
   to_drop_.clear();
 }
 
-void AttachServer::Refresh() {
-  SendScreen();
+void AttachServer::Settle() {
+  DropMarked();
+  SendDue();
   DropMarked();
 }
 
-void AttachServer::SendScreen() {
-  if (attached_ == nullptr || !attached_->out.empty()) return;  // nobody, or he is still behind
-  Connection& c = *attached_;
-  const platform::ScreenPosition cursor = screen_.VisibleCursor();
-  const bool cursor_shown = screen_.CursorVisible();
-  if (sent_screen_.empty() || screen_.Generation() != sent_generation_ || cursor != sent_cursor_ ||
-      cursor_shown != sent_cursor_shown_) {
-    sent_generation_ = screen_.Generation();
-    sent_cursor_ = cursor;
-    sent_cursor_shown_ = cursor_shown;
-    std::string payload = EncodeScreen(screen_);
-    if (payload != sent_screen_) {
-      Send(c, EncodeFrame(AttachType::kScreen, payload));
-      sent_screen_ = std::move(payload);
+void AttachServer::Refresh() { Settle(); }
+
+void AttachServer::SendDue(bool with_status) {
+  bool watched = false, followed = false;
+  for (const auto& c : connections_) {
+    watched = watched || c->role == Role::kWatch;
+    followed = followed || c->role != Role::kWaiting;
+  }
+  if (!followed) return;  // nobody: nothing is encoded
+
+  if (watched) {
+    const platform::ScreenPosition cursor = screen_.VisibleCursor();
+    const bool cursor_shown = screen_.CursorVisible();
+    if (screen_number_ == 0 || screen_.Generation() != encoded_generation_ || cursor != encoded_cursor_ ||
+        cursor_shown != encoded_cursor_shown_) {
+      encoded_generation_ = screen_.Generation();
+      encoded_cursor_ = cursor;
+      encoded_cursor_shown_ = cursor_shown;
+      std::string payload = EncodeScreen(screen_);
+      if (payload != screen_payload_) {
+        screen_payload_ = std::move(payload);
+        ++screen_number_;
+      }
     }
   }
-  if (screen_.BellCount() != sent_bells_) {
-    sent_bells_ = screen_.BellCount();
-    Send(c, EncodeFrame(AttachType::kBell));
+  const std::string status = with_status ? EncodeStatus(CurrentStatus()) : std::string();
+  const std::uint64_t bells = screen_.BellCount();
+  for (auto& owned : connections_) {
+    Connection& c = *owned;
+    if (c.role == Role::kWaiting || !c.out.empty()) continue;  // not his, or he is still behind
+    if (c.role == Role::kWatch) {
+      if (c.screen_sent != screen_number_) {
+        c.screen_sent = screen_number_;
+        Send(c, EncodeFrame(AttachType::kScreen, screen_payload_));
+      }
+      if (c.bells_sent != bells) {
+        c.bells_sent = bells;
+        Send(c, EncodeFrame(AttachType::kBell));
+      }
+    }
+    if (with_status && c.status_sent != status) {
+      c.status_sent = status;
+      Send(c, EncodeFrame(AttachType::kStatus, status));
+    }
   }
 }
 
@@ -239,8 +321,8 @@ std::string AttachServer::ReadKey() {
 }
 
 void AttachServer::Notice(std::string_view text) {
-  if (attached_ == nullptr) return;
-  Send(*attached_, EncodeFrame(AttachType::kNotice, text.substr(0, kMostTextPayload)));
+  if (holder_ == nullptr) return;
+  Send(*holder_, EncodeFrame(AttachType::kNotice, text.substr(0, kMostTextPayload)));
   DropMarked();
 }
 

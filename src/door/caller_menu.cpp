@@ -211,6 +211,7 @@ chat::NextScreen CallerMenu::PageSysop() {
     host_.Pause(0.25);
     if (!host_.LocalKey().empty()) {  // the sysop answers the page
       session_.sysop_answered_page = true;
+      session_.page_waiting = false;
       SysopArrives();
       return chat::NextScreen::kChat;
     }
@@ -241,6 +242,8 @@ void CallerMenu::DrawKeyLine() {
 void CallerMenu::SetActivity(Activity now) { activity_.Set(now, door_.clock.Now()); }
 
 void CallerMenu::PageAlert(const std::string& kind, const std::string& reason) {
+  session_.page_kind = kind;
+  session_.page_waiting = true;  // in the node's status until a sysop answers
   if (options_.page_command.empty() || std::find(alerted_.begin(), alerted_.end(), kind) != alerted_.end()) return;
   alerted_.push_back(kind);
   char node[16];

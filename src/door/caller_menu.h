@@ -41,10 +41,10 @@ class CallerMenu {
   void DrawKeyLine();
   void SetActivity(Activity now);
   void AppendLog(std::initializer_list<std::string_view> lines) { files_.AppendLog(lines); }
-  // Tells the sysop about a page wherever he is: the page command (when one
-  // is set) with the node, the kind ("page", "feedback", "emergency"), the
-  // caller's name and the reason as its arguments, in the background, once
-  // per kind and session.
+  // Tells the sysop about a page wherever he is: the node's status says a
+  // page waits, and the page command (when one is set) runs with the node,
+  // the kind ("page", "feedback", "emergency"), the caller's name and the
+  // reason as its arguments, in the background, once per kind and session.
   void PageAlert(const std::string& kind, const std::string& reason);
 
   DoorHost& host_;

@@ -92,7 +92,10 @@ chat::KeyPoll DoorProgram::PollChatKeys() {
 
 void DoorProgram::ToggleSysopInChat() {
   session_.sysop_in_chat = !session_.sysop_in_chat;
-  if (session_.sysop_in_chat) session_.sysop_answered_page = false;
+  if (session_.sysop_in_chat) {
+    session_.sysop_answered_page = false;
+    session_.page_waiting = false;
+  }
   SetActivity(session_.sysop_in_chat ? Activity::kChatSysop : Activity::kChatEngine);
   // The row the other one began ends here (logged under his name).
   chat_->conversation()->HandOverRow();
@@ -105,7 +108,7 @@ void DoorProgram::ToggleSysopInChat() {
 DoorProgram::SysopSeat DoorProgram::SeatOfLastKey() const {
   SysopSeat seat;
   if (options_.sysop_keyboard != nullptr && options_.sysop_keyboard->LastKeyFromAttached()) {
-    seat.attachment = options_.sysop_keyboard->attach().Attachment();
+    seat.attachment = options_.sysop_keyboard->attach().KeyboardHolding();
   } else {
     seat.terminal_up = door_.keyboard != nullptr && !door_.keyboard->HungUp();
   }
@@ -114,7 +117,7 @@ DoorProgram::SysopSeat DoorProgram::SeatOfLastKey() const {
 
 bool DoorProgram::SysopHasGone() const {
   const SysopSeat& seat = broken_in_from_;
-  if (seat.attachment != 0) return options_.sysop_keyboard->attach().Attachment() != seat.attachment;
+  if (seat.attachment != 0) return options_.sysop_keyboard->attach().KeyboardHolding() != seat.attachment;
   return seat.terminal_up && (door_.keyboard == nullptr || door_.keyboard->HungUp());
 }
 

@@ -53,8 +53,15 @@ void DoorProgram::SetActivity(Activity now) {
 }
 
 NodeStatus DoorProgram::Status(int node) const {
-  return {node, session_.caller_name.empty() ? door_.caller.full_name : session_.caller_name,
-          std::string(ActivityName(activity_.now)), engine::LogTime(activity_.since), false};
+  NodeStatus status;
+  status.node = node;
+  status.caller = session_.caller_name.empty() ? door_.caller.full_name : session_.caller_name;
+  status.activity = ActivityName(activity_.now);
+  status.since = engine::LogTime(activity_.since);
+  status.page_waiting = session_.page_waiting;
+  status.page_kind = session_.page_kind;
+  if (!session_.page_kind.empty()) status.page_reason = session_.page_reason;
+  return status;
 }
 
 std::string DoorProgram::DataPath(const std::string& name) const {

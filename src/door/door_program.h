@@ -48,6 +48,10 @@ struct ChatSession {
   // (F10): his key line tells him how to.
   bool sysop_answered_page = false;
   std::string page_reason;      // the page's reason, or the feedback's title
+  std::string page_kind;        // "page", "feedback" or "emergency"; empty: none
+  // The caller paged and no sysop has answered during the dots or come
+  // into the chat yet.
+  bool page_waiting = false;
   bool came_by_feedback = false;
   bool came_by_emergency = false;
   int banner_phase = 0;         // 0..5
@@ -140,10 +144,10 @@ class DoorProgram {
   // is empty for the ordinary end.
   void LogTermination(std::string_view reason);
 
-  // Where the sysop who broke in typed from: an attachment of the node's
-  // socket (its number), or the node's own terminal.
+  // Where the sysop who broke in typed from: a holding of the node's
+  // keyboard through its socket (its number), or the node's own terminal.
   struct SysopSeat {
-    std::uint64_t attachment = 0;  // 0: not attached
+    std::uint64_t attachment = 0;  // 0: not through the socket
     bool terminal_up = false;      // the own terminal could be typed on
   };
   SysopSeat SeatOfLastKey() const;

@@ -433,6 +433,48 @@ TEST(DoorKeyLine, ASysopWhoAnsweredThePageSeesF10BlinkUntilHeEntersTheChat) {
   }
 }
 
+// What a watcher's node list shows of a page: it waits from the page (or the
+// feedback, or the right emergency password) until a sysop answers during
+// the dots or breaks into the chat, through the chat with the engine.
+TEST(DoorStatus, APageWaitsUntilASysopAnswersOrBreaksIn) {
+  struct Case {
+    const char* what;
+    std::string choice, typed;
+    double answer_at, f10_at, stop_at;  // 0: no key
+    std::string activity;
+    bool waiting;
+    std::string kind, reason;
+  };
+  const Case cases[] = {
+      {"no page", "", "", 0, 0, 3, "menu", false, "", ""},
+      {"during the dots", "1", "need help\r", 0, 0, 3, "paging", true, "page", "need help"},
+      {"unanswered, with the engine", "1", "need help\r", 0, 0, 22, "chat with the engine", true, "page",
+       "need help"},
+      {"answered during the dots", "1", "need help\r", 2.5, 0, 22, "chat with the engine", false, "page",
+       "need help"},
+      {"broken into with F10", "1", "need help\r", 0, 20, 22, "sysop in the chat", false, "page", "need help"},
+      {"feedback", "3", "my title\r", 0, 0, 22, "chat with the engine", true, "feedback", "my title"},
+      {"the emergency password", "4", "secret\r", 0, 0, 3, "paging", true, "emergency", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture f;
+    if (!c.choice.empty()) f.CallerTypes(1, c.choice);
+    if (!c.typed.empty()) f.CallerTypes(2, c.typed);
+    if (c.answer_at > 0) f.SysopPresses(c.answer_at, "x");
+    if (c.f10_at > 0) f.SysopPresses(c.f10_at, platform::keys::kF10);
+    f.StopAt(c.stop_at);
+    EXPECT_EQ(f.Run(), "stopped");
+    const NodeStatus status = f.program->Status(4);
+    EXPECT_EQ(status.node, 4);
+    EXPECT_EQ(status.caller, "John Doe");
+    EXPECT_EQ(status.activity, c.activity);
+    EXPECT_EQ(status.page_waiting, c.waiting);
+    EXPECT_EQ(status.page_kind, c.kind);
+    EXPECT_EQ(status.page_reason, c.reason);
+  }
+}
+
 TEST(DoorPaging, ASysopKeyDuringTheDotsAnswersAtOnce) {
   ProgramFixture f;
   f.door.caller.page_bell = 0;
