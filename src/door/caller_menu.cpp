@@ -52,6 +52,12 @@ std::string ShellQuoted(const std::string& path) {
   return quoted + "'";
 }
 
+// The node's page under the sysop's web address: ".../node/3".
+std::string NodeAddress(std::string url, const std::string& node) {
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url + "/node/" + node;
+}
+
 }  // namespace
 
 chat::NextScreen CallerMenu::Show() {
@@ -248,7 +254,9 @@ void CallerMenu::PageAlert(const std::string& kind, const std::string& reason) {
   alerted_.push_back(kind);
   char node[16];
   std::snprintf(node, sizeof node, "%d", static_cast<int>(door_.caller.node));
-  platform::StartInBackground({options_.page_command, node, kind, session_.caller_name, reason});
+  std::vector<std::string> command{options_.page_command, node, kind, session_.caller_name, reason};
+  if (!options_.web_url.empty()) command.push_back(NodeAddress(options_.web_url, node));
+  platform::StartInBackground(command);
 }
 
 }  // namespace gabblebox::door

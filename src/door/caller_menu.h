@@ -44,7 +44,8 @@ class CallerMenu {
   // Tells the sysop about a page wherever he is: the node's status says a
   // page waits, and the page command (when one is set) runs with the node,
   // the kind ("page", "feedback", "emergency"), the caller's name and the
-  // reason as its arguments, in the background, once per kind and session.
+  // reason as its arguments (and the node's page under the web address,
+  // when there is one), in the background, once per kind and session.
   void PageAlert(const std::string& kind, const std::string& reason);
 
   DoorHost& host_;

@@ -83,6 +83,9 @@ struct DoorProgramOptions {
   // Run on a page with the page's words (NATTERPORT_PAGE_COMMAND); empty:
   // none.
   std::string page_command;
+  // Where the sysop reaches the nodes in a browser (NATTERPORT_WEB_URL);
+  // with it the page command also gets the node's address. Empty: none.
+  std::string web_url;
   // The sysop's keys when a terminal may attach to the node; nullptr when
   // the keyboard is the node's own alone.
   SysopKeyboard* sysop_keyboard = nullptr;

@@ -163,6 +163,7 @@ Outcome RunDoor(int argc, char** argv) {
     door::DoorProgramOptions options;
     options.shell.local = sysop_streams;
     if (const char* command = std::getenv("NATTERPORT_PAGE_COMMAND")) options.page_command = command;
+    if (const char* url = std::getenv("NATTERPORT_WEB_URL")) options.web_url = url;
     if (attach) options.sysop_keyboard = &*sysop_keys;
     door::DoorProgram program(door, start.config_file, random, std::move(options));
     if (attach) {

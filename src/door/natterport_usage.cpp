@@ -36,7 +36,9 @@ void NatterportUsage(std::ostream& out, const std::string& program) {
          "\n"
          "Environment: NATTERPORT_COM<N> the device of serial port N (default /dev/ttyS<N-1>);\n"
          "NATTERPORT_RUN_DIR where the attach sockets are; NATTERPORT_PAGE_COMMAND a command\n"
-         "run when a caller pages.\n"
+         "run when a caller pages (the node, the kind, the caller's name, the reason);\n"
+         "NATTERPORT_WEB_URL the address the sysop reaches natterport-web under: the page\n"
+         "command then gets the node's page (URL/node/N) as a fifth argument.\n"
          "Exit status: 0 after the door's close; 1 when start-up or the session failed (the\n"
          "reason on standard error); 2 for a wrong --attach.\n";
 }

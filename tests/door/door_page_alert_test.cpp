@@ -37,6 +37,34 @@ TEST(DoorPageAlert, RunsThePageCommandWithItsArgumentsAsTheyAre) {
   EXPECT_FALSE(platform::PathExists("pwned"));
 }
 
+TEST(DoorPageAlert, WithAWebAddressTheNodesPageComesFifth) {
+  struct Case {
+    std::string url, fifth;  // empty fifth: four arguments
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"https://bbs.example.org/sysop", "[https://bbs.example.org/sysop/node/1]\n"},
+      {"https://bbs.example.org/sysop//", "[https://bbs.example.org/sysop/node/1]\n"},
+      {"http://127.0.0.1:8023", "[http://127.0.0.1:8023/node/1]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    testing::ProgramFixture f;
+    const gabblebox::testing::NamedPipe out(f.dir.path() + "/alerts");
+    const std::string command = f.dir.Write(
+        "alert.sh", "#!/bin/sh\n{ for a in \"$@\"; do echo \"[$a]\"; done; echo END; } > " + out.path() + "\n");
+    ::chmod(command.c_str(), 0755);
+    DoorProgramOptions options;
+    options.page_command = command;
+    options.web_url = c.url;
+    f.MakeProgram(std::move(options));
+    f.CallerTypes(1, "3");
+    f.CallerTypes(2, "my title\r");
+    EXPECT_EQ(f.Run(), "closed");
+    EXPECT_EQ(out.ReadAll(), "[1]\n[feedback]\n[John Doe]\n[my title]\n" + c.fifth + "END\n");
+  }
+}
+
 TEST(DoorPageAlert, AHangingOrMissingCommandChangesNothingForTheCaller) {
   for (const bool hangs : {true, false}) {
     testing::ProgramFixture f;

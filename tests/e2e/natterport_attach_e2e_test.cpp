@@ -47,6 +47,7 @@ class Attach : public ::testing::Test {
       ::setenv("NATTERPORT_COM1", caller_.SlavePath().c_str(), 1);
       ::setenv("NATTERPORT_RUN_DIR", run_.c_str(), 1);
       ::setenv("NATTERPORT_PAGE_COMMAND", alert_.c_str(), 1);
+      ::setenv("NATTERPORT_WEB_URL", "https://bbs.example.org/sysop/", 1);
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
       ::dup2(null, 1);
@@ -109,7 +110,8 @@ TEST_F(Attach, TheSysopBreaksInFromAnotherTerminalAndLeavesTheEngineToIt) {
   const std::string saw = caller_.ReadsUntil("The sysop has arrived.", 20s, paging);
   EXPECT_EQ(saw.find("Please hold", paging), std::string::npos);
   caller_.ReadsUntil("\x1b[22;1f", 10s);  // the chat screen is drawn
-  EXPECT_EQ(ReadFile(dir_ + "/alerts"), "[3]\n[page]\n[John Public]\n[need \"help\" $(touch pwned)]\n");
+  EXPECT_EQ(ReadFile(dir_ + "/alerts"),
+            "[3]\n[page]\n[John Public]\n[need \"help\" $(touch pwned)]\n[https://bbs.example.org/sysop/node/3]\n");
 
   Keys("F10");
   PaneShows("Enter Chat:ON");

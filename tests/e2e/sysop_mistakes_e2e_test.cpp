@@ -105,7 +105,7 @@ TEST_F(SysopMistakes, EachGetsAMessageThatNamesTheFileTheReasonAndWhatToDo) {
        {"No configuration file given!\n", "usage: natterport CONFIGFILE [OPTION WORDS...]\n", "DROPFILE=PATH"}, {}},
       {"--help", natterport, {"--help"}, door_, {}, 0, {},
        {"usage: natterport CONFIGFILE", "--attach", "DROPFILE=PATH", "LOCAL ", "STDIO ", "HEADLESS ", "RAWSOCKET ",
-        "UTF8 ", "DOORSYS ", "LOCKED:RATE", "NATTERPORT_COM<N>", "Exit status"}},
+        "UTF8 ", "DOORSYS ", "LOCKED:RATE", "NATTERPORT_COM<N>", "NATTERPORT_WEB_URL", "Exit status"}},
       {"--version", natterport, {"--version"}, door_, {}, 0, {}, {"natterport (Gabblebox) 1."}},
       {"a configuration file that is not there, named as typed", natterport, {"Dor.Cfg"}, door_, {}, 1,
        {"Configuration file ( Dor.Cfg ) not found!\n",
