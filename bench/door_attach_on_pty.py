@@ -13,11 +13,14 @@ master side is the sysop's terminal. Reports:
     key (after F10) from its write on his terminal to its echo on the
     caller's line, which includes the door's own write to the caller
     (median and 99th percentile over KEYS keys);
+  - processor time and wake-ups of the door idling 10 s at the menu with a
+    status follower ('U') and a watcher ('W') connected, as a node list and
+    a browser leave them;
   - processor time of the door idling 10 s in the chat with a sysop attached.
 
 Usage: bench/door_attach_on_pty.py BUILD_DIR [IDLE_SECONDS] [KEYS]
 """
-import fcntl, os, pty, select, shutil, statistics, struct, sys, termios, time
+import fcntl, os, pty, select, shutil, socket, statistics, struct, sys, termios, time
 
 from door_bench_support import built_door, door_directory, processor_time, read_until
 
@@ -91,6 +94,31 @@ time.sleep(idle)
 cpu1, wake1 = proc(door_pid)
 print(f"nobody attached, idling {idle:.0f} s at the menu: processor time {cpu1 - cpu0:.3f} s, "
       f"wake-ups {wake1 - wake0}")
+
+# A node list's status follower and a browser's watcher, as the web gateway
+# keeps them: connected and read, saying nothing more.
+followers = []
+for want in (b"U", b"W"):
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.connect(os.path.join(run_dir, "natterport-node3.sock"))
+    s.sendall(b"\x02" + want + b"\x00\x00")
+    followers.append(s)
+time.sleep(0.5)
+for s in followers:
+    s.setblocking(False)
+    try:
+        while s.recv(65536):
+            pass
+    except BlockingIOError:
+        pass
+cpu0, wake0 = proc(door_pid)
+time.sleep(10)
+cpu1, wake1 = proc(door_pid)
+print(f"a status follower and a watcher connected, idling 10 s at the menu: processor time {cpu1 - cpu0:.3f} s, "
+      f"wake-ups {wake1 - wake0}")
+for s in followers:
+    s.close()
+time.sleep(0.2)
 
 sysop, sysop_slave = pty.openpty()
 fcntl.ioctl(sysop_slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
