@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <vector>
+
 #include <boost/asio/io_context.hpp>
 
 #include "door/attach_directory.h"
 #include "fake_door.h"
+#include "platform/unix_socket.h"
 #include "temp_dir.h"
 
 namespace gabblebox::web {
@@ -135,6 +139,21 @@ TEST_F(NodeViewTest, NoDoorOnTheNodeIsAnErrorAndAClose) {
     EXPECT_EQ(browser.texts[0]["text"], "No door is running on node " + std::to_string(node) + ".");
     view->FromBrowser(R"({"key":"F10"})");  // after the end: nothing, no crash
   }
+}
+
+TEST_F(NodeViewTest, ADoorNotTakingConnectionsIsBusyNotGone) {
+  // A door running a program for its caller takes no connections: its
+  // queue fills.
+  platform::ListeningSocket busy(door::NodeSocketPath(run, 8));
+  std::vector<platform::Socket> queued;
+  for (int error = 0; error != EAGAIN && queued.size() < 100;) {
+    queued.push_back(platform::ConnectToUnixSocket(busy.path(), &error));
+  }
+  ASSERT_FALSE(queued.back().Valid());
+  FakeBrowser browser;
+  auto view = NodeView::Open(io, run, 8, browser.Sink());
+  ASSERT_TRUE(RunUntil(io, [&] { return browser.closed; }));
+  EXPECT_EQ(browser.Last("error")["text"], "The door on node 8 is busy: try again in a moment.");
 }
 
 }  // namespace
