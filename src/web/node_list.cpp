@@ -30,7 +30,9 @@ std::shared_ptr<NodeList> NodeList::Open(boost::asio::io_context& io, const std:
   std::shared_ptr<NodeList> list(new NodeList(io, run_dir, std::move(sink)));
   // Started on the loop, so that the sink hears nothing before the caller
   // has the list.
-  boost::asio::post(io, [list] { list->Start(); });
+  boost::asio::post(io, [weak = std::weak_ptr<NodeList>(list)] {
+    if (const auto list = weak.lock()) list->Start();
+  });
   return list;
 }
 
@@ -59,8 +61,9 @@ void NodeList::Start() {
     return;
   }
   first_list_.expires_after(kFirstListWait);
-  first_list_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
-    if (!error && !self->closed_ && !self->first_sent_) self->SendList();
+  first_list_.async_wait([weak = weak_from_this()](const boost::system::error_code& error) {
+    const auto self = weak.lock();
+    if (!error && self != nullptr && !self->closed_ && !self->first_sent_) self->SendList();
   });
 }
 
@@ -71,9 +74,11 @@ void NodeList::WatchDirectory() {
 }
 
 void NodeList::ReadEvents() {
-  inotify_.async_read_some(boost::asio::buffer(events_), [self = shared_from_this()](
+  // The list's owner keeps it: a read in progress does not.
+  inotify_.async_read_some(boost::asio::buffer(events_), [weak = weak_from_this()](
                                                              const boost::system::error_code& error, std::size_t got) {
-    if (self->closed_ || error) return;
+    const auto self = weak.lock();
+    if (error || self == nullptr || self->closed_) return;
     bool rescan = false;
     bool watch_gone = false;
     for (std::size_t at = 0; at + sizeof(inotify_event) <= got;) {
@@ -173,6 +178,8 @@ void NodeList::Fail(const std::string& text) {
   sink_.text(TextMessage("error", text));
   sink_.closed();
 }
+
+NodeList::~NodeList() { Close(); }
 
 void NodeList::Close() {
   if (closed_) return;

@@ -31,6 +31,8 @@ class NodeList : public std::enable_shared_from_this<NodeList> {
   static std::shared_ptr<NodeList> Open(boost::asio::io_context& io, const std::string& run_dir, BrowserSink sink);
   // The browser went: every connection and the watch close.
   void Close();
+  // Dropped without Close: the same.
+  ~NodeList();
 
   // How long the first list waits for the doors' first status; a door busy
   // elsewhere (running a program for its caller) joins the list later.

@@ -40,7 +40,9 @@ std::shared_ptr<NodeView> NodeView::Open(boost::asio::io_context& io, const std:
                                  ? "The door on node " + std::to_string(node) + " is busy: try again in a moment."
                                  : "No door is running on node " + std::to_string(node) + ".";
     // Told on the loop, once the caller has the view.
-    boost::asio::post(io, [view, text] { view->Finish(TextMessage("error", text)); });
+    boost::asio::post(io, [weak = std::weak_ptr<NodeView>(view), text] {
+      if (const auto v = weak.lock()) v->Finish(TextMessage("error", text));
+    });
     return view;
   }
   const std::weak_ptr<NodeView> weak = view;
@@ -153,6 +155,8 @@ void NodeView::Finish(const std::string& message) {
   sink_.text(message);
   sink_.closed();
 }
+
+NodeView::~NodeView() { Close(); }
 
 void NodeView::Close() {
   finished_ = true;

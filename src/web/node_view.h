@@ -32,6 +32,8 @@ class NodeView : public std::enable_shared_from_this<NodeView> {
   void FromBrowser(std::string_view message);
   // The browser went: the connection closes, which lets go of the keyboard.
   void Close();
+  // Dropped without Close: the same.
+  ~NodeView();
 
   // Keys typed while the keyboard is being asked for; past this they are dropped.
   static constexpr std::size_t kMostWaitingKeys = 1024;

@@ -117,6 +117,25 @@ TEST_F(NodeViewTest, AHoldRefusedReportsHeldFalseAndItsKeysAreDropped) {
   EXPECT_FALSE(first.closed);  // closed by the browser, not told again
 }
 
+TEST_F(NodeViewTest, AViewDroppedWithoutCloseLetsGoOfTheKeyboard) {
+  FakeBrowser first, second;
+  auto holder = Watch(first);
+  auto other = Watch(second);
+  holder->FromBrowser(R"({"hold":true})");
+  ASSERT_TRUE(RunUntil(io, [&] { return second.Last("status")["keyboard"] == true; }));
+  EXPECT_EQ(second.Last("status")["watchers"], 2);
+  holder.reset();
+  ASSERT_TRUE(RunUntil(io, [&] { return second.Last("status")["keyboard"] == false; }));
+  EXPECT_EQ(second.Last("status")["watchers"], 1);
+  EXPECT_FALSE(first.closed);
+
+  // Nor is a browser told anything after its view was dropped.
+  FakeBrowser gone;
+  NodeView::Open(io, run, 9, gone.Sink()).reset();
+  RunAWhile(io);
+  EXPECT_TRUE(gone.texts.empty());
+}
+
 TEST_F(NodeViewTest, TheDoorsEndClosesTheBrowser) {
   FakeBrowser browser;
   auto view = Watch(browser);
