@@ -27,7 +27,7 @@ platform::EnvironmentLookup PortEnvironment::Lookup() {
 }
 
 CallerLineSetup::CallerLineSetup(doorio::PortDriver& driver, PortEnvironment& ports, doorio::LocalConsole& console)
-    : driver_(driver), ports_(ports), console_(console), serial_(driver, console), serial_remote_(driver.Line()) {}
+    : ports_(ports), console_(console), serial_(driver, console), serial_remote_(driver.Line()) {}
 
 CallerLineSetup::~CallerLineSetup() {
   // The line first (its last output, the descriptors' mode), then the terminal mode.

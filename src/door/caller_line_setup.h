@@ -47,7 +47,6 @@ class CallerLineSetup final : public doorio::LineOpener {
   [[noreturn]] void Refuse(const std::string& message);
   void OpenStream(int in_fd, int out_fd, bool telnet, bool utf8);
 
-  doorio::PortDriver& driver_;
   PortEnvironment& ports_;
   doorio::LocalConsole& console_;
   doorio::SerialLineOpener serial_;
