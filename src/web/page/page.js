@@ -333,7 +333,9 @@
     // The grid's font size that makes 80 columns fill the width it has, no
     // larger than maxPixels and, where the window is tall enough to matter,
     // than lets the 25 rows and the controls under them fit in its height.
-    fit(maxPixels, reservedHeight) {
+    // Zoomed (on a phone), the cells are twice that, readable, and the box
+    // scrolls sideways.
+    fit(maxPixels, reservedHeight, zoomed) {
       const box = this.container.parentElement;
       const style = getComputedStyle(box);
       const available = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
@@ -343,7 +345,8 @@
       if (!natural) return;
       const byWidth = 20 * available / natural;
       const byHeight = (window.innerHeight - reservedHeight) / (ROWS * ROW_HEIGHT_EM);
-      const size = Math.min(maxPixels, byWidth, Math.max(byHeight, MIN_TALL_PIXELS));
+      const size = zoomed ? Math.min(maxPixels, Math.max(2 * byWidth, MIN_TALL_PIXELS))
+                          : Math.min(maxPixels, byWidth, Math.max(byHeight, MIN_TALL_PIXELS));
       this.container.style.fontSize = Math.floor(size * 100) / 100 + 'px';
     }
   }
@@ -369,6 +372,7 @@
       'aria-label': 'Node ' + node + '\u2019s screen. Keys typed here go to the node.',
     }, screen);
     const text = el('pre', { id: 'screen-text', class: 'visually-hidden', 'aria-live': 'off' });
+    const zoom = el('button', { type: 'button', id: 'screen-zoom', class: 'zoom', 'aria-pressed': 'false' }, 'Zoom in');
     const notice = el('p', { id: 'notice', class: 'notice', role: 'status' });
     const keys = el('div', { class: 'keys', role: 'group', 'aria-label': 'Sysop keys' });
     const buttons = [];
@@ -391,11 +395,19 @@
     const keyboard = el('p', { class: 'keyboard' }, keyboardState, ' ', hold);
 
     document.body.append(header('Node ' + node, true),
-                         el('main', { class: 'node' }, status, frame, text, notice, keys, lineForm, keyboard));
+                         el('main', { class: 'node' }, status, frame, zoom, text, notice, keys, lineForm, keyboard));
 
     const view = new ScreenView(screen, text);
-    const fit = () => view.fit(20, 300);
+    let zoomed = false;
+    const fit = () => view.fit(20, 300, zoomed);
     fit();
+    zoom.addEventListener('click', () => {
+      zoomed = !zoomed;
+      frame.classList.toggle('zoomed', zoomed);
+      zoom.setAttribute('aria-pressed', String(zoomed));
+      setText(zoom, zoomed ? 'Fit the screen' : 'Zoom in');
+      fit();
+    });
     window.addEventListener('resize', fit);
     if (window.ResizeObserver) new ResizeObserver(fit).observe(frame);
     if (document.fonts && document.fonts.ready) document.fonts.ready.then(fit);
