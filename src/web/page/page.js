@@ -382,7 +382,7 @@
       buttons.push(button);
       keys.append(button);
     }
-    const answer = buttons[0];
+    const [answer, breakIn] = buttons;
     const lineText = el('input', {
       id: 'line-text', type: 'text', maxlength: LINE_LIMIT, autocomplete: 'off', autocapitalize: 'sentences',
       enterkeyhint: 'send', 'aria-label': 'A line for the chat', placeholder: 'A line for the chat',
@@ -446,6 +446,7 @@
       }
       status.classList.remove('offline');
       answer.classList.toggle('urgent', s.activity === 'paging');
+      setText(breakIn, s.activity === 'sysop in the chat' ? 'F10 Leave chat' : 'F10 Chat');
       document.title = 'Node ' + node + (s.caller ? ': ' + s.caller : '') + (s.pageWaiting ? ' (page waiting)' : '');
       showKeyboard();
     }
