@@ -1,0 +1,217 @@
+#include "web/http_gateway.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
+
+#include "web/embedded_files.h"
+#include "web/page_shells.h"
+#include "web/password_file.h"
+#include "web/request_checks.h"
+
+namespace gabblebox::web {
+namespace http = boost::beast::http;
+namespace {
+
+constexpr char kContentSecurityPolicy[] =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; connect-src 'self'; "
+    "font-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+
+constexpr char kHtml[] = "text/html; charset=utf-8";
+
+HttpResponse Answer(const HttpRequest& request, http::status status, std::string_view type, std::string body,
+                    bool page = true) {
+  HttpResponse response{status, request.version()};
+  response.set(http::field::content_type, type);
+  response.set("Content-Security-Policy", kContentSecurityPolicy);
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set("Referrer-Policy", "same-origin");
+  response.set("X-Frame-Options", "DENY");
+  response.set(http::field::cache_control, page ? "no-store" : "no-cache");
+  response.body() = std::move(body);
+  response.keep_alive(request.keep_alive());
+  response.prepare_payload();
+  return response;
+}
+
+HttpResponse Redirect(const HttpRequest& request, const std::string& location) {
+  HttpResponse response = Answer(request, http::status::see_other, kHtml, "");
+  response.set(http::field::location, location);
+  return response;
+}
+
+HttpResponse Message(const HttpRequest& request, http::status status, std::string_view title,
+                     std::string_view text) {
+  return Answer(request, status, kHtml, MessagePage(title, text));
+}
+
+// The path and the query of the request's target.
+std::pair<std::string_view, std::string_view> SplitTarget(std::string_view target) {
+  const std::size_t question = target.find('?');
+  if (question == std::string_view::npos) return {target, {}};
+  return {target.substr(0, question), target.substr(question + 1)};
+}
+
+std::string NextOf(std::string_view form) {
+  const auto next = FormField(form, "next");
+  return next && IsLocalPath(*next) ? *next : "/";
+}
+
+// A form POST comes from our own page: its Origin (or, from a browser that
+// sends none, its Referer) is this site.
+bool FromOurPage(const HttpRequest& request, bool tls) {
+  const std::string_view host = request[http::field::host];
+  if (const auto origin = request.find(http::field::origin); origin != request.end()) {
+    return OriginMatchesHost(origin->value(), host, tls);
+  }
+  if (const auto referer = request.find(http::field::referer); referer != request.end()) {
+    return OriginMatchesHost(OriginOfReferer(referer->value()), host, tls);
+  }
+  return false;
+}
+
+std::string SessionCookieText(const std::string& token, bool tls) {
+  return std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict" + (tls ? "; Secure" : "");
+}
+
+}  // namespace
+
+std::string LimiterAddress(const std::string& peer_address) {
+  boost::system::error_code error;
+  const auto address = boost::asio::ip::make_address(peer_address, error);
+  if (error || !address.is_v6()) return peer_address;
+  auto v6 = address.to_v6();
+  if (v6.is_v4_mapped()) return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+  auto bytes = v6.to_bytes();
+  for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
+  return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+HttpGateway::HttpGateway(boost::asio::io_context& io, const platform::Clock& clock, TokenBytes token_bytes,
+                         GatewaySettings settings)
+    : io_(io), settings_(std::move(settings)), sessions_(clock, std::move(token_bytes)), limiter_(clock) {}
+
+HttpGateway::~HttpGateway() { password_thread_.join(); }
+
+std::optional<std::string> HttpGateway::SessionOf(const HttpRequest& request) {
+  const auto cookie = request.find(http::field::cookie);
+  if (cookie == request.end()) return std::nullopt;
+  auto token = SessionCookie(cookie->value(), kSessionCookie);
+  if (!token || !sessions_.Use(*token)) return std::nullopt;
+  return token;
+}
+
+void HttpGateway::Handle(const HttpRequest& request, const std::string& peer, std::function<void(HttpResponse)> done) {
+  const auto [path, query] = SplitTarget(request.target());
+  const bool get = request.method() == http::verb::get;
+  const bool post = request.method() == http::verb::post;
+
+  // The page's own files need no session: the log-in page uses the style.
+  const EmbeddedFile* file = nullptr;
+  for (const EmbeddedFile& f : EmbeddedFiles()) {
+    if (path == "/assets/" + std::string(f.name) ||
+        ((f.name == "page.js" || f.name == "page.css") && path == "/" + std::string(f.name))) {
+      file = &f;
+    }
+  }
+  if (file != nullptr || path == "/login" || path == "/logout" || path == "/" || NodeInPath(path, "/node/")) {
+    const bool allowed = path == "/login" ? get || post : path == "/logout" ? post : get;
+    if (!allowed) {
+      HttpResponse response = Message(request, http::status::method_not_allowed, "Not allowed",
+                                      "That request is not made of this page.");
+      response.set(http::field::allow, path == "/login" ? "GET, POST" : path == "/logout" ? "POST" : "GET");
+      return done(std::move(response));
+    }
+  }
+  if (file != nullptr) {
+    return done(Answer(request, http::status::ok, ContentTypeOf(file->name), std::string(file->bytes), false));
+  }
+  if (path == "/login" && post) return LogIn(request, peer, std::move(done));
+  if (path == "/login") {
+    const std::string next = NextOf(query);
+    if (SessionOf(request)) return done(Redirect(request, next));
+    return done(Answer(request, http::status::ok, kHtml, LoginPage(next, "")));
+  }
+  if (path == "/logout") {
+    if (!FromOurPage(request, settings_.tls)) {
+      return done(Message(request, http::status::forbidden, "Refused", "That form did not come from this site."));
+    }
+    if (auto token = SessionOf(request)) {
+      sessions_.End(*token);
+      if (on_logout) on_logout(*token);
+    }
+    HttpResponse response = Redirect(request, "/login");
+    response.set(http::field::set_cookie, std::string(kSessionCookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict" +
+                                              (settings_.tls ? "; Secure" : ""));
+    return done(std::move(response));
+  }
+  if (path == "/") {
+    if (!SessionOf(request)) return done(Redirect(request, "/login?next=/"));
+    return done(Answer(request, http::status::ok, kHtml, NodesPage()));
+  }
+  if (const auto node = NodeInPath(path, "/node/")) {
+    if (!SessionOf(request)) return done(Redirect(request, "/login?next=" + QueryEscape(path)));
+    return done(Answer(request, http::status::ok, kHtml, NodePage(*node)));
+  }
+  done(Message(request, http::status::not_found, "Not found", "There is no such page."));
+}
+
+void HttpGateway::LogIn(const HttpRequest& request, const std::string& peer, std::function<void(HttpResponse)> done) {
+  const std::string& form = request.body();
+  const std::string next = NextOf(form);
+  if (!FromOurPage(request, settings_.tls)) {
+    return done(Message(request, http::status::forbidden, "Refused", "That form did not come from this site."));
+  }
+  std::string why;
+  const auto stored = ReadPasswordFile(settings_.password_file, why);
+  if (!stored) {
+    return done(Answer(request, http::status::internal_server_error, kHtml,
+                       LoginPage(next, "The password file cannot be read: " + why + ".")));
+  }
+  const std::string address = LimiterAddress(peer);
+  if (!limiter_.MayTry(address)) {
+    return done(Answer(request, http::status::too_many_requests, kHtml, LoginPage(next, "Too many tries: wait a minute.")));
+  }
+  const std::string password = FormField(form, "password").value_or("");
+  // The answer needs only the request's version and keep-alive, not its
+  // body with the password in it.
+  HttpRequest shape{request.method(), request.target(), request.version()};
+  shape.keep_alive(request.keep_alive());
+  auto work = boost::asio::make_work_guard(io_);
+  boost::asio::post(password_thread_, [this, stored = *stored, password, address, next, request = std::move(shape),
+                                       done = std::move(done), work = std::move(work)]() mutable {
+    const bool right = PasswordMatches(stored, password);
+    boost::asio::post(io_, [this, right, address, next, request = std::move(request), done = std::move(done)] {
+      limiter_.Finished(address, right);
+      if (!right) {
+        return done(Answer(request, http::status::unauthorized, kHtml, LoginPage(next, "Wrong password.")));
+      }
+      HttpResponse response = Redirect(request, next);
+      response.set(http::field::set_cookie, SessionCookieText(sessions_.Start(), settings_.tls));
+      done(std::move(response));
+    });
+  });
+}
+
+HttpGateway::Upgrade HttpGateway::CheckUpgrade(const HttpRequest& request) {
+  const std::string_view path = SplitTarget(request.target()).first;
+  SocketTarget target;
+  if (path == "/ws/nodes") {
+    target.kind = SocketTarget::kNodeList;
+  } else if (const auto node = NodeInPath(path, "/ws/node/")) {
+    target.kind = SocketTarget::kNode;
+    target.node = *node;
+  } else {
+    return {std::nullopt, Message(request, http::status::not_found, "Not found", "There is no such page.")};
+  }
+  const auto origin = request.find(http::field::origin);
+  if (origin == request.end() || !OriginMatchesHost(origin->value(), request[http::field::host], settings_.tls)) {
+    return {std::nullopt, Message(request, http::status::forbidden, "Refused", "That page is not of this site.")};
+  }
+  const auto token = SessionOf(request);
+  if (!token) return {std::nullopt, Message(request, http::status::forbidden, "Refused", "Log in first.")};
+  target.session = *token;
+  return {target, {}};
+}
+
+}  // namespace gabblebox::web

@@ -1,0 +1,455 @@
+// natterport-web as a sysop runs it: a password set from standard input, the
+// program listening on a loopback port, and a client that speaks HTTP and
+// WebSocket to it as a browser does (cookies, Origin, Host).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+
+constexpr char kPassword[] = "sysop's own p4ss";
+
+struct Ran {
+  int status = -1;
+  std::string err;
+};
+
+// Runs natterport-web with `args` and `input` on standard input to its end.
+Ran RunToEnd(const std::vector<std::string>& args, const std::string& input) {
+  int in[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(err) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(err[1], 2);
+    ::close(in[1]);
+    ::close(err[0]);
+    std::vector<char*> argv{const_cast<char*>(GABBLEBOX_NATTERPORT_WEB)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(err[1]);
+  [[maybe_unused]] const ssize_t written = ::write(in[1], input.data(), input.size());
+  ::close(in[1]);
+  Ran run;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(err[0], buf, sizeof buf)) > 0) run.err.append(buf, static_cast<std::size_t>(n));
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A directory of the test's own, removed at the end.
+struct TempDirectory {
+  std::string path;
+  TempDirectory() {
+    std::string name = "/tmp/natterport-web-e2e-XXXXXX";
+    if (::mkdtemp(name.data()) != nullptr) path = name;
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// natterport-web running on a port of the system's choice.
+class Gateway {
+ public:
+  explicit Gateway(const std::string& password_file, std::vector<std::string> more = {}) {
+    int err[2];
+    if (::pipe(err) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(err[1], 2);
+      ::close(err[0]);
+      const int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, 0);
+      std::vector<std::string> args{GABBLEBOX_NATTERPORT_WEB, "--listen", "127.0.0.1:0", "--password-file",
+                                    password_file};
+      args.insert(args.end(), more.begin(), more.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(err[1]);
+    err_ = err[0];
+    // The first line says where it listens.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const std::regex listening("listening on https?://127\\.0\\.0\\.1:([0-9]+)/");
+    while (std::chrono::steady_clock::now() < deadline) {
+      char buf[256];
+      const ssize_t n = ::read(err_, buf, sizeof buf);
+      if (n <= 0) break;
+      said_.append(buf, static_cast<std::size_t>(n));
+      std::smatch m;
+      if (std::regex_search(said_, m, listening)) {
+        port_ = static_cast<unsigned short>(std::stoi(m[1]));
+        break;
+      }
+    }
+  }
+  ~Gateway() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (err_ >= 0) ::close(err_);
+  }
+  unsigned short Port() const { return port_; }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::string Origin() const { return "http://" + Host(); }
+  const std::string& Said() const { return said_; }
+  void Signal(int signal) { ::kill(pid_, signal); }
+  // The exit status, waiting up to `seconds`; -1 when it has not ended.
+  int ExitStatus(int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int err_ = -1;
+  unsigned short port_ = 0;
+  bool exited_ = false;
+  std::string said_;
+};
+
+// A socket that gives up after ten seconds of silence, so that a fault fails
+// the test instead of hanging it.
+void Connect(tcp::socket& socket, unsigned short port) {
+  socket.connect({net::ip::make_address("127.0.0.1"), port});
+  const timeval ten{10, 0};
+  ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &ten, sizeof ten);
+}
+
+using Headers = std::map<std::string, std::string>;
+using Response = http::response<http::string_body>;
+
+Response Request(const Gateway& gateway, http::verb verb, const std::string& target, const Headers& headers = {},
+                 const std::string& body = {}) {
+  net::io_context io;
+  tcp::socket socket(io);
+  Connect(socket, gateway.Port());
+  http::request<http::string_body> request{verb, target, 11};
+  request.set(http::field::host, gateway.Host());
+  for (const auto& [name, value] : headers) request.set(name, value);
+  if (!body.empty()) {
+    request.set(http::field::content_type, "application/x-www-form-urlencoded");
+    request.body() = body;
+  }
+  request.prepare_payload();
+  http::write(socket, request);
+  beast::flat_buffer buffer;
+  Response response;
+  http::read(socket, buffer, response);
+  return response;
+}
+
+std::string Header(const Response& response, http::field field) { return std::string(response[field]); }
+
+std::string FormEncode(const std::string& text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c)) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+Response LogIn(const Gateway& gateway, const std::string& password, const std::string& next = "/") {
+  return Request(gateway, http::verb::post, "/login", {{"Origin", gateway.Origin()}},
+                 "password=" + FormEncode(password) + "&next=" + FormEncode(next));
+}
+
+// "nwsession=<token>" from a log-in's Set-Cookie.
+std::string CookieOf(const Response& response) {
+  const std::string set = Header(response, http::field::set_cookie);
+  return set.substr(0, set.find(';'));
+}
+
+// A WebSocket as a browser opens it, or the status of the refusal.
+struct Socket {
+  net::io_context io;
+  websocket::stream<tcp::socket> ws{io};
+  bool open = false;
+
+  Socket(const Gateway& gateway, const std::string& target, const std::string& cookie, const std::string& origin) {
+    Connect(ws.next_layer(), gateway.Port());
+    ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
+      if (!cookie.empty()) request.set(http::field::cookie, cookie);
+      if (!origin.empty()) request.set(http::field::origin, origin);
+    }));
+    beast::error_code error;
+    ws.handshake(gateway.Host(), target, error);
+    open = !error;
+  }
+
+  // The next text message, or nothing when the socket closed (then
+  // CloseCode() says how).
+  std::optional<std::string> Read() {
+    beast::flat_buffer buffer;
+    beast::error_code error;
+    ws.read(buffer, error);
+    if (error) return std::nullopt;
+    return beast::buffers_to_string(buffer.data());
+  }
+  int CloseCode() const { return ws.reason().code; }
+};
+
+// The answer to a WebSocket upgrade request, as its status.
+int UpgradeStatus(const Gateway& gateway, const std::string& target, const std::string& cookie,
+                  const std::string& origin) {
+  Headers headers{{"Upgrade", "websocket"},
+                  {"Connection", "Upgrade"},
+                  {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="},
+                  {"Sec-WebSocket-Version", "13"}};
+  if (!cookie.empty()) headers["Cookie"] = cookie;
+  if (!origin.empty()) headers["Origin"] = origin;
+  return Request(gateway, http::verb::get, target, headers).result_int();
+}
+
+class NatterportWeb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.path.empty());
+    password_file_ = dir_.path + "/config/gabblebox/web-password";
+    const Ran set = RunToEnd({"--set-password", "--password-file", password_file_}, std::string(kPassword) + "\n");
+    ASSERT_EQ(set.status, 0) << set.err;
+  }
+
+  TempDirectory dir_;
+  std::string password_file_;
+};
+
+TEST_F(NatterportWeb, RefusesToStartWithoutAPasswordFileAndSaysHowToSetOne) {
+  const Ran run = RunToEnd({"--listen", "127.0.0.1:0", "--password-file", dir_.path + "/none"}, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("--set-password"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("listening"), std::string::npos) << run.err;
+}
+
+TEST_F(NatterportWeb, SetPasswordStoresAPrivateHashNotThePassword) {
+  EXPECT_EQ(std::filesystem::status(password_file_).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::string stored;
+  std::ifstream(password_file_) >> stored;
+  EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
+  EXPECT_EQ(RunToEnd({"--set-password", "--password-file", password_file_}, "\n").status, 1) << "empty password";
+}
+
+TEST_F(NatterportWeb, PagesNeedALogInAndAWrongPasswordIsRefused) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+
+  const struct {
+    const char* target;
+    const char* login;
+  } pages[] = {{"/", "/login?next=/"}, {"/node/3", "/login?next=/node/3"}};
+  for (const auto& page : pages) {
+    const Response response = Request(gateway, http::verb::get, page.target);
+    EXPECT_EQ(response.result_int(), 303) << page.target;
+    EXPECT_EQ(Header(response, http::field::location), page.login);
+  }
+
+  const Response form = Request(gateway, http::verb::get, "/login?next=/node/3");
+  EXPECT_EQ(form.result_int(), 200);
+  EXPECT_NE(form.body().find("id=\"login-form\""), std::string::npos);
+  EXPECT_NE(form.body().find("name=\"next\" value=\"/node/3\""), std::string::npos);
+  EXPECT_NE(Header(form, http::field::content_type).find("text/html"), std::string::npos);
+  const Response elsewhere = Request(gateway, http::verb::get, "/login?next=//evil.example/");
+  EXPECT_NE(elsewhere.body().find("name=\"next\" value=\"/\""), std::string::npos) << "only local paths";
+
+  const Response wrong = LogIn(gateway, "guess", "/node/3");
+  EXPECT_EQ(wrong.result_int(), 401);
+  EXPECT_NE(wrong.body().find("Wrong password."), std::string::npos);
+  EXPECT_EQ(Header(wrong, http::field::set_cookie), "");
+
+  const Response right = LogIn(gateway, kPassword, "/node/3");
+  EXPECT_EQ(right.result_int(), 303);
+  EXPECT_EQ(Header(right, http::field::location), "/node/3");
+  EXPECT_TRUE(std::regex_match(Header(right, http::field::set_cookie),
+                               std::regex("nwsession=[0-9a-f]{64}; Path=/; HttpOnly; SameSite=Strict")))
+      << Header(right, http::field::set_cookie);
+
+  const std::string cookie = CookieOf(right);
+  const Response list = Request(gateway, http::verb::get, "/", {{"Cookie", cookie}});
+  EXPECT_EQ(list.result_int(), 200);
+  EXPECT_NE(list.body().find("data-page=\"nodes\""), std::string::npos);
+  const Response node = Request(gateway, http::verb::get, "/node/3", {{"Cookie", cookie}});
+  EXPECT_NE(node.body().find("data-page=\"node\" data-node=\"3\""), std::string::npos);
+  EXPECT_NE(node.body().find("<script src=\"/page.js\">"), std::string::npos);
+  EXPECT_EQ(node.body().find("<script>"), std::string::npos) << "no inline script";
+  EXPECT_EQ(node.body().find("style="), std::string::npos) << "no inline style";
+  EXPECT_EQ(Request(gateway, http::verb::get, "/", {{"Cookie", "nwsession=" + std::string(64, 'a')}}).result_int(), 303);
+}
+
+TEST_F(NatterportWeb, EveryAnswerCarriesTheSecurityHeaders) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  const std::string cookie = CookieOf(LogIn(gateway, kPassword));
+  for (const char* target : {"/login", "/", "/node/1", "/page.js", "/page.css", "/assets/page.js", "/nothing"}) {
+    const Response response = Request(gateway, http::verb::get, target, {{"Cookie", cookie}});
+    const std::string policy = std::string(response["Content-Security-Policy"]);
+    EXPECT_NE(policy.find("default-src 'none'"), std::string::npos) << target;
+    EXPECT_NE(policy.find("script-src 'self'"), std::string::npos) << target;
+    EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << target;
+    EXPECT_EQ(policy.find("unsafe-inline"), std::string::npos) << target;
+    EXPECT_EQ(std::string(response["X-Content-Type-Options"]), "nosniff") << target;
+    EXPECT_EQ(std::string(response["Referrer-Policy"]), "same-origin") << target;
+  }
+  EXPECT_EQ(Header(Request(gateway, http::verb::get, "/"), http::field::cache_control), "no-store");
+  const Response script = Request(gateway, http::verb::get, "/page.js");
+  EXPECT_EQ(script.result_int(), 200) << "the page's files need no session";
+  EXPECT_NE(Header(script, http::field::content_type).find("javascript"), std::string::npos);
+  EXPECT_EQ(Request(gateway, http::verb::get, "/nothing").result_int(), 404);
+}
+
+TEST_F(NatterportWeb, AFormFromAnotherSiteIsRefused) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  const std::string body = "password=" + FormEncode(kPassword);
+  const struct {
+    Headers headers;
+    int status;
+  } cases[] = {
+      {{}, 403},
+      {{{"Origin", "http://evil.example"}}, 403},
+      {{{"Origin", "null"}}, 403},
+      {{{"Referer", "http://evil.example/" + gateway.Host()}}, 403},
+      {{{"Referer", gateway.Origin() + "/login?next=/"}}, 303},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Request(gateway, http::verb::post, "/login", c.headers, body).result_int(), c.status)
+        << (c.headers.empty() ? "no Origin" : c.headers.begin()->second);
+  }
+  const std::string cookie = CookieOf(LogIn(gateway, kPassword));
+  EXPECT_EQ(Request(gateway, http::verb::post, "/logout", {{"Cookie", cookie}}).result_int(), 403);
+  EXPECT_EQ(Request(gateway, http::verb::get, "/", {{"Cookie", cookie}}).result_int(), 200) << "still logged in";
+}
+
+TEST_F(NatterportWeb, FiveWrongPasswordsShutTheAddressOutForAMinute) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(LogIn(gateway, "guess " + std::to_string(i)).result_int(), 401);
+  const Response refused = LogIn(gateway, kPassword);
+  EXPECT_EQ(refused.result_int(), 429);
+  EXPECT_NE(refused.body().find("Too many tries: wait a minute."), std::string::npos);
+  EXPECT_EQ(Header(refused, http::field::set_cookie), "");
+}
+
+TEST_F(NatterportWeb, AWebSocketNeedsTheSessionCookieAndThisSitesOrigin) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  const std::string cookie = CookieOf(LogIn(gateway, kPassword));
+  const std::string token = cookie.substr(cookie.find('=') + 1);
+  const struct {
+    const char* why;
+    std::string target, cookie, origin;
+    int status;
+  } refused[] = {
+      {"no cookie", "/ws/nodes", "", gateway.Origin(), 403},
+      {"a token in the query string", "/ws/nodes?nwsession=" + token, "", gateway.Origin(), 403},
+      {"a cookie never given out", "/ws/nodes", "nwsession=" + std::string(64, 'b'), gateway.Origin(), 403},
+      {"another site's page", "/ws/nodes", cookie, "http://evil.example", 403},
+      {"no Origin", "/ws/node/1", cookie, "", 403},
+      {"the site on another port", "/ws/nodes", cookie, "http://127.0.0.1:1", 403},
+      {"no such endpoint", "/ws/elsewhere", cookie, gateway.Origin(), 404},
+  };
+  for (const auto& c : refused) {
+    Socket socket(gateway, c.target, c.cookie, c.origin);
+    EXPECT_FALSE(socket.open) << c.why;
+    EXPECT_EQ(UpgradeStatus(gateway, c.target, c.cookie, c.origin), c.status) << c.why;
+  }
+  Socket list(gateway, "/ws/nodes", cookie, gateway.Origin());
+  EXPECT_TRUE(list.open);
+
+  // Logging out closes the session's sockets, and no new one opens with it.
+  const Response out = Request(gateway, http::verb::post, "/logout", {{"Cookie", cookie}, {"Origin", gateway.Origin()}});
+  EXPECT_EQ(out.result_int(), 303);
+  EXPECT_EQ(Header(out, http::field::location), "/login");
+  EXPECT_NE(Header(out, http::field::set_cookie).find("Max-Age=0"), std::string::npos);
+  while (list.Read()) {
+  }
+  EXPECT_EQ(list.CloseCode(), static_cast<int>(websocket::close_code::policy_error));
+  Socket after(gateway, "/ws/nodes", cookie, gateway.Origin());
+  EXPECT_FALSE(after.open);
+  EXPECT_EQ(UpgradeStatus(gateway, "/ws/nodes", cookie, gateway.Origin()), 403);
+  EXPECT_EQ(Request(gateway, http::verb::get, "/", {{"Cookie", cookie}}).result_int(), 303);
+}
+
+TEST_F(NatterportWeb, AMessagePastFourKilobytesClosesTheSocket) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  const std::string cookie = CookieOf(LogIn(gateway, kPassword));
+  Socket socket(gateway, "/ws/nodes", cookie, gateway.Origin());
+  ASSERT_TRUE(socket.open);
+  socket.ws.text(true);
+  socket.ws.write(net::buffer(std::string(5000, 'x')));
+  while (socket.Read()) {
+  }
+  EXPECT_EQ(socket.CloseCode(), static_cast<int>(websocket::close_code::too_big));
+}
+
+TEST_F(NatterportWeb, SigtermClosesTheWebSocketsAsGoingAwayAndEndsWithStatusZero) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  const std::string cookie = CookieOf(LogIn(gateway, kPassword));
+  Socket socket(gateway, "/ws/nodes", cookie, gateway.Origin());
+  ASSERT_TRUE(socket.open);
+  ASSERT_TRUE(socket.Read()) << "the list at once";
+  gateway.Signal(SIGTERM);
+  while (socket.Read()) {
+  }
+  EXPECT_EQ(socket.CloseCode(), static_cast<int>(websocket::close_code::going_away));
+  EXPECT_EQ(gateway.ExitStatus(20), 0);
+}
+
+}  // namespace
