@@ -452,4 +452,62 @@ TEST_F(NatterportWeb, SigtermClosesTheWebSocketsAsGoingAwayAndEndsWithStatusZero
   EXPECT_EQ(gateway.ExitStatus(20), 0);
 }
 
+// A self-signed certificate for 127.0.0.1 in `dir` (cert.pem, key.pem), made
+// by the openssl program; false when it cannot be.
+bool MakeCertificate(const std::string& dir) {
+  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout " + dir +
+                              "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// One request over TLS (the certificate is the test's own, not checked).
+Response TlsRequest(const Gateway& gateway, http::verb verb, const std::string& target, const Headers& headers,
+                    const std::string& body) {
+  net::io_context io;
+  net::ssl::context context(net::ssl::context::tls_client);
+  context.set_verify_mode(net::ssl::verify_none);
+  beast::ssl_stream<tcp::socket> stream(io, context);
+  Connect(stream.next_layer(), gateway.Port());
+  stream.handshake(net::ssl::stream_base::client);
+  http::request<http::string_body> request{verb, target, 11};
+  request.set(http::field::host, gateway.Host());
+  for (const auto& [name, value] : headers) request.set(name, value);
+  if (!body.empty()) {
+    request.set(http::field::content_type, "application/x-www-form-urlencoded");
+    request.body() = body;
+  }
+  request.prepare_payload();
+  http::write(stream, request);
+  beast::flat_buffer buffer;
+  Response response;
+  http::read(stream, buffer, response);
+  return response;
+}
+
+TEST_F(NatterportWeb, UnderTlsTheCookieIsSecureAndOnlyHttpsPagesMayPost) {
+  ASSERT_TRUE(MakeCertificate(dir_.path)) << "openssl cannot make a certificate";
+  Gateway gateway(password_file_, {"--tls-cert", dir_.path + "/cert.pem", "--tls-key", dir_.path + "/key.pem"});
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  EXPECT_NE(gateway.Said().find("https://"), std::string::npos) << gateway.Said();
+  const std::string body = "password=" + FormEncode(kPassword);
+  const std::string https = "https://" + gateway.Host();
+  EXPECT_EQ(TlsRequest(gateway, http::verb::post, "/login", {{"Origin", gateway.Origin()}}, body).result_int(), 403)
+      << "an http page on a TLS server";
+  const Response right = TlsRequest(gateway, http::verb::post, "/login", {{"Origin", https}}, body);
+  EXPECT_EQ(right.result_int(), 303);
+  EXPECT_TRUE(std::regex_match(Header(right, http::field::set_cookie),
+                               std::regex("nwsession=[0-9a-f]{64}; Path=/; HttpOnly; SameSite=Strict; Secure")))
+      << Header(right, http::field::set_cookie);
+  EXPECT_EQ(TlsRequest(gateway, http::verb::get, "/", {{"Cookie", CookieOf(right)}}, "").result_int(), 200);
+}
+
+TEST_F(NatterportWeb, ACertificateThatCannotBeUsedStopsTheStartAndSaysWhich) {
+  const std::string missing = dir_.path + "/no-cert.pem";
+  const Ran run = RunToEnd({"--listen", "127.0.0.1:0", "--password-file", password_file_, "--tls-cert", missing,
+                            "--tls-key", missing},
+                           "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+}
+
 }  // namespace
