@@ -425,6 +425,18 @@ TEST_F(NatterportWeb, AWebSocketNeedsTheSessionCookieAndThisSitesOrigin) {
   EXPECT_EQ(Request(gateway, http::verb::get, "/", {{"Cookie", cookie}}).result_int(), 303);
 }
 
+TEST_F(NatterportWeb, ANodeWithNoDoorIsAnErrorAndItsSocketCloses) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  Socket socket(gateway, "/ws/node/65535", CookieOf(LogIn(gateway, kPassword)), gateway.Origin());
+  ASSERT_TRUE(socket.open);
+  const auto message = socket.Read();
+  ASSERT_TRUE(message);
+  EXPECT_NE(message->find("\"type\":\"error\""), std::string::npos) << *message;
+  EXPECT_FALSE(socket.Read());
+  EXPECT_EQ(socket.CloseCode(), static_cast<int>(websocket::close_code::normal));
+}
+
 TEST_F(NatterportWeb, AMessagePastFourKilobytesClosesTheSocket) {
   Gateway gateway(password_file_);
   ASSERT_NE(gateway.Port(), 0) << gateway.Said();
