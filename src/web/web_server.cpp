@@ -65,7 +65,7 @@ class SocketConnection : public Connection, public std::enable_shared_from_this<
   void GoAway() override {
     // What has not started to go is dropped; the close frame follows the
     // message on its way, if any.
-    if (queue_.size() > (writing_ ? 1u : 0u)) queue_.resize(writing_ ? 1 : 0);
+    DropWaiting();
     Close(websocket::close_code::going_away);
   }
 
@@ -78,6 +78,9 @@ class SocketConnection : public Connection, public std::enable_shared_from_this<
     bool binary;
     std::string bytes;
   };
+
+  // Everything queued but the message being written, if any.
+  void DropWaiting() { queue_.resize(writing_ && !queue_.empty() ? 1 : 0); }
 
   void Opened() {
     open_ = true;
@@ -139,8 +142,8 @@ class SocketConnection : public Connection, public std::enable_shared_from_this<
     ws_.async_write(net::buffer(queue_.front().bytes),
                     [self = this->shared_from_this()](error_code error, std::size_t) {
                       self->queue_.pop_front();
-                      if (error) {
-                        self->writing_ = false;
+                      self->writing_ = false;
+                      if (error || self->finished_) {
                         self->queue_.clear();
                         return;
                       }
@@ -169,7 +172,9 @@ class SocketConnection : public Connection, public std::enable_shared_from_this<
   void Finished() {
     if (finished_) return;
     finished_ = true;
-    queue_.clear();
+    // The message being written stays until its write ends: the write
+    // reads its bytes, and its handler takes it off the queue.
+    DropWaiting();
     if (open_) server_.Gateway().Sessions().SocketClosed(target_.session);
     if (channel_.close) channel_.close();
     channel_ = {};

@@ -437,6 +437,34 @@ TEST_F(NatterportWeb, ANodeWithNoDoorIsAnErrorAndItsSocketCloses) {
   EXPECT_EQ(socket.CloseCode(), static_cast<int>(websocket::close_code::normal));
 }
 
+// A browser that goes (a phone out of reach) while the list is on its way
+// to it: the gateway forgets the socket and goes on.
+TEST_F(NatterportWeb, RegressionASocketDroppedWhileAMessageIsWrittenDoesNotFreeItTwice) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  const std::string cookie = CookieOf(LogIn(gateway, kPassword));
+  for (int i = 0; i < 30; ++i) {
+    net::io_context io;
+    tcp::socket socket(io);
+    Connect(socket, gateway.Port());
+    const std::string upgrade = "GET /ws/nodes HTTP/1.1\r\nHost: " + gateway.Host() +
+                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                "Origin: " + gateway.Origin() + "\r\nCookie: " + cookie + "\r\n\r\n";
+    net::write(socket, net::buffer(upgrade));
+    beast::flat_buffer buffer;
+    http::response<http::empty_body> answer;
+    http::response_parser<http::empty_body> parser;
+    parser.skip(true);
+    http::read_header(socket, buffer, parser);
+    ASSERT_EQ(parser.get().result_int(), 101);
+    // Gone without a close frame.
+  }
+  EXPECT_EQ(Request(gateway, http::verb::get, "/login").result_int(), 200);
+  gateway.Signal(SIGTERM);
+  EXPECT_EQ(gateway.ExitStatus(20), 0);
+}
+
 TEST_F(NatterportWeb, AMessagePastFourKilobytesClosesTheSocket) {
   Gateway gateway(password_file_);
   ASSERT_NE(gateway.Port(), 0) << gateway.Said();
