@@ -448,7 +448,8 @@ TEST(BundledBase, LinesThatOnlyLookLikeGoodbyesDoNotHangUp) {
                            "how do i log off", "the modem keeps hanging up on me", "i'm off work today",
                            "peace and quiet here", "later i want to upload something", "take a look at my upload",
                            "gtg soon but quick q", "gotta go soon, one question first", "i'll let you know",
-                           "i will try that", "i'll call back if it fails", "i'll be back", "right, i'm confused"}) {
+                           "i will try that", "i'll call back if it fails", "i'll be back", "right, i'm confused",
+                           "anyway, i won't keep you all night"}) {
     const auto replies = Replies(Talkcheck("--dir " + data.path() + " explain --seed 1", std::string(line) + "\n").out);
     ASSERT_EQ(replies.size(), 1u) << line;
     EXPECT_NE(replies[0].rfind('~', 0), 0u) << line << " -> " << replies[0];
