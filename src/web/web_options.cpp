@@ -1,5 +1,6 @@
 #include "web/web_options.h"
 
+#include <boost/asio/ip/address.hpp>
 #include <charconv>
 
 namespace gabblebox::web {
@@ -89,6 +90,15 @@ ParsedWebOptions ParseWebOptions(const std::vector<std::string>& arguments,
     return fail("no password file: set HOME or XDG_CONFIG_HOME, or give --password-file");
   }
   return {options, {}};
+}
+
+std::string ListenWarning(const std::string& address, bool tls) {
+  boost::system::error_code error;
+  const auto ip = boost::asio::ip::make_address(address, error);
+  if (tls || (!error && ip.is_loopback())) return {};
+  return "natterport-web: " + address +
+         " is reachable from other machines and this is plain HTTP: the password and the pages cross the "
+         "network unencrypted unless a reverse proxy with TLS is in front (or use --tls-cert and --tls-key)\n";
 }
 
 std::string WebUsageText() {

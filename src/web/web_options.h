@@ -39,6 +39,11 @@ std::string DefaultPasswordFile(const platform::EnvironmentLookup& environment);
 // nothing when it is not one.
 std::optional<std::pair<std::string, unsigned short>> ParseListenAddress(const std::string& text);
 
+// What a sysop is told at start-up about the address listened on: nothing
+// for a loopback address or under TLS; otherwise that the password and the
+// pages cross the network unencrypted unless a proxy with TLS is in front.
+std::string ListenWarning(const std::string& address, bool tls);
+
 std::string WebUsageText();
 std::string WebVersionText();
 

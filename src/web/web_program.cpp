@@ -1,5 +1,6 @@
 #include "web/web_program.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
@@ -50,6 +51,12 @@ int Serve(const WebOptions& options, const std::string& run_dir) {
                 << (options.password_file.empty() ? "" : " --password-file " + options.password_file) << "\n";
       return 1;
     }
+    // The hash is slow to guess from, but guessing from a copy is not
+    // slowed by the limit on tries: say so when others may read it.
+    if (struct stat st {}; ::stat(options.password_file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+      std::cerr << "natterport-web: " << options.password_file
+                << " may be read by other users; natterport-web --set-password writes it for you alone\n";
+    }
     const auto tls = TlsContext(options);
     boost::system::error_code bad_address;
     const auto address = net::ip::make_address(options.listen_address, bad_address);
@@ -77,6 +84,7 @@ int Serve(const WebOptions& options, const std::string& run_dir) {
     std::cerr << "natterport-web: listening on " << (tls ? "https://" : "http://")
               << (address.is_v6() ? "[" + options.listen_address + "]" : options.listen_address) << ":"
               << server->Port() << "/\n";
+    std::cerr << ListenWarning(options.listen_address, tls != nullptr);
     io.run();
     return 0;
   } catch (const platform::Failure& failure) {

@@ -3,6 +3,7 @@
 // WebSocket to it as a browser does (cookies, Origin, Host).
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -111,7 +112,7 @@ class Gateway {
     err_ = err[0];
     // The first line says where it listens.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    const std::regex listening("listening on https?://127\\.0\\.0\\.1:([0-9]+)/");
+    const std::regex listening("listening on https?://[0-9.]+:([0-9]+)/");
     while (std::chrono::steady_clock::now() < deadline) {
       char buf[256];
       const ssize_t n = ::read(err_, buf, sizeof buf);
@@ -132,6 +133,14 @@ class Gateway {
     if (err_ >= 0) ::close(err_);
   }
   unsigned short Port() const { return port_; }
+  // Reads what it says next on standard error (waiting up to five seconds).
+  void ReadMore() {
+    pollfd ready{err_, POLLIN, 0};
+    if (::poll(&ready, 1, 5000) <= 0) return;
+    char buf[256];
+    const ssize_t n = ::read(err_, buf, sizeof buf);
+    if (n > 0) said_.append(buf, static_cast<std::size_t>(n));
+  }
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
   std::string Origin() const { return "http://" + Host(); }
   const std::string& Said() const { return said_; }
@@ -283,6 +292,19 @@ TEST_F(NatterportWeb, SetPasswordStoresAPrivateHashNotThePassword) {
   std::ifstream(password_file_) >> stored;
   EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
   EXPECT_EQ(RunToEnd({"--set-password", "--password-file", password_file_}, "\n").status, 1) << "empty password";
+}
+
+TEST_F(NatterportWeb, WarnsOfAPasswordFileOthersMayReadAndOfPlainHttpOnTheNetwork) {
+  {
+    Gateway gateway(password_file_);
+    EXPECT_EQ(gateway.Said().find("other users"), std::string::npos) << gateway.Said();
+  }
+  std::filesystem::permissions(password_file_, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  Gateway gateway(password_file_, {"--listen", "0.0.0.0:0"});
+  for (int i = 0; i < 100 && gateway.Said().find("unencrypted") == std::string::npos; ++i) gateway.ReadMore();
+  EXPECT_NE(gateway.Said().find("may be read by other users"), std::string::npos) << gateway.Said();
+  EXPECT_NE(gateway.Said().find("unencrypted"), std::string::npos) << gateway.Said();
 }
 
 TEST_F(NatterportWeb, PagesNeedALogInAndAWrongPasswordIsRefused) {

@@ -132,8 +132,11 @@ TEST(AskNewPassword, AsksTwiceOnATerminalWithoutEcho) {
     EXPECT_NE(seen.find("New password: "), std::string::npos) << seen;
     EXPECT_EQ(seen.find("tiger"), std::string::npos) << "echoed: " << seen;
     EXPECT_EQ(password.has_value(), c.given) << why;
-    if (c.given) EXPECT_EQ(*password, "tiger lily");
-    else EXPECT_NE(why.find("differ"), std::string::npos) << why;
+    if (c.given) {
+      EXPECT_EQ(*password, "tiger lily");
+    } else {
+      EXPECT_NE(why.find("differ"), std::string::npos) << why;
+    }
   }
 }
 

@@ -179,5 +179,24 @@ TEST(WebOptions, TheCommandLine) {
   EXPECT_EQ(DefaultPasswordFile(environment({})), "");
 }
 
+TEST(WebOptions, PlainHttpOnAnAddressOthersReachIsWarnedOf) {
+  const struct {
+    const char* address;
+    bool tls;
+    bool warned;
+  } cases[] = {
+      {"127.0.0.1", false, false}, {"127.0.0.2", false, false}, {"::1", false, false},
+      {"0.0.0.0", false, true},    {"::", false, true},         {"192.0.2.7", false, true},
+      {"0.0.0.0", true, false},
+  };
+  for (const auto& c : cases) {
+    const std::string warning = ListenWarning(c.address, c.tls);
+    EXPECT_EQ(!warning.empty(), c.warned) << c.address << (c.tls ? " (TLS)" : "");
+    if (c.warned) {
+      EXPECT_NE(warning.find("unencrypted"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gabblebox::web
