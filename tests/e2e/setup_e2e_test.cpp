@@ -215,12 +215,13 @@ TEST(Package, InstallsTheProgramsUnderNamesThatClashWithNothingWithTheirPagesAnd
   const std::string deb = out.substr(0, out.find('\n'));
   ASSERT_FALSE(deb.empty()) << out;
   const std::string files = Shell("dpkg-deb -c " + deb + " | awk '{print $6}'");
-  for (const char* path : {"./usr/bin/natterport", "./usr/bin/gabblebox-talk", "./usr/bin/talkcheck", "./usr/bin/doorcheck",
+  for (const char* path : {"./usr/bin/natterport", "./usr/bin/natterport-web", "./usr/bin/gabblebox-talk", "./usr/bin/talkcheck", "./usr/bin/doorcheck",
                            "./usr/bin/gabblebox-setup", "./usr/share/gabblebox/install.bat",
                            "./usr/share/gabblebox/data/talk.dat", "./usr/share/gabblebox/data/speeds.dat",
                            "./usr/share/gabblebox/data/key.lst", "./usr/share/gabblebox/data/chat1.asc",
                            "./usr/share/gabblebox/data/names.dat", "./usr/share/gabblebox/data/door.cfg.sample",
-                           "./usr/share/man/man1/natterport.1.gz", "./usr/share/man/man1/gabblebox-talk.1.gz",
+                           "./usr/share/man/man1/natterport.1.gz", "./usr/share/man/man1/natterport-web.1.gz",
+                           "./usr/lib/systemd/user/natterport-web.service", "./usr/share/man/man1/gabblebox-talk.1.gz",
                            "./usr/share/man/man1/talkcheck.1.gz", "./usr/share/man/man1/doorcheck.1.gz",
                            "./usr/share/man/man1/gabblebox-setup.1.gz", "./usr/share/man/man5/talk.dat.5.gz",
                            "./usr/share/man/man5/door.cfg.5.gz", "./usr/share/man/man5/speeds.dat.5.gz",
@@ -236,6 +237,8 @@ TEST(Package, InstallsTheProgramsUnderNamesThatClashWithNothingWithTheirPagesAnd
   const std::string depends = Shell("dpkg-deb -f " + deb + " Depends");
   EXPECT_NE(depends.find("lrzsz"), std::string::npos) << depends;
   EXPECT_NE(depends.find("libncursesw6"), std::string::npos) << depends;
+  EXPECT_NE(depends.find("libsodium23"), std::string::npos) << depends;  // natterport-web's password hash
+  EXPECT_NE(depends.find("libssl3"), std::string::npos) << depends;      // and its TLS
   // The changelog is one Debian can read.
   const std::string changelog = Shell("dpkg-deb --fsys-tarfile " + deb +
                                       " | tar -xO ./usr/share/doc/gabblebox/changelog.gz | gzip -dc | head -1");
