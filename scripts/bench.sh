@@ -27,6 +27,9 @@ if [ "${1:-}" != --quick ]; then
   python3 -u "$here/bench/door_attach_on_pty.py" "$build" 60 300
   echo "== natterport on DOOR32.SYS telnet sockets"
   python3 -u "$here/bench/door_telnet_nodes.py" "$build" 300 200 60
+  echo "== natterport-web with doors and a headless browser"
+  # Debian's Python: python3-selenium drives Chromium.
+  /usr/bin/python3 -u "$here/bench/web_gateway_browsers.py" "$build" 200 20 30 30 || true
   echo "== talk on a pty"
   python3 -u "$here/bench/console_talk_on_pty.py" "$build" 60 300
 fi
