@@ -11,7 +11,7 @@ logout.
 Usage: web_browser_e2e_test.py NATTERPORT NATTERPORT_WEB [unittest options]
 Exits 77 (skipped) when Chromium, its driver or Selenium is missing.
 """
-import base64, os, shutil, socket, sys, tempfile, unittest
+import base64, operator, os, shutil, socket, sys, tempfile, unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_e2e_support as web  # noqa: E402
@@ -99,12 +99,32 @@ class Browser(unittest.TestCase):
         self.find(row + ' a[href="/node/3"]').click()
         self.until_screen_shows("6. Download Gabblebox")
 
-        # The menu's cells are the caller's: glyphs, colours and blinking.
-        seen = web.CallerScreen()
-        seen.feed(caller.seen)
-        cells = web.screen_cells(driver)
-        for r in range(22):  # the caller's rows; the key line and status are the node's own
-            self.assertEqual(cells[r], seen.glyph_cells(r), f"row {r + 1}")
+        # The menu's cells are the caller's: glyphs, colours and blinking, on
+        # the caller's rows (the key line and status rows are the node's own).
+        # The last of the menu may still be on its way to either.
+        def rows():
+            return web.screen_cells(driver)[:22], [caller.screen().glyph_cells(r) for r in range(22)]
+
+        try:
+            self.until(lambda: operator.eq(*rows()), "the menu's cells as the caller's", limit=15)
+        except Exception:
+            page, callers = rows()
+            for r in range(22):
+                self.assertEqual(page[r], callers[r], f"row {r + 1}")
+        # All 25 rows and the cursor are the node's own screen, key line and
+        # status rows included (the clock on them may turn meanwhile).
+        def node_and_page():
+            frame = web.node_screen(self.run_dir, 3)
+            node = (web.glyph_cells_of(frame), [frame[4000], frame[4001]] if frame[4002] else None)
+            return node, (web.screen_cells(driver), web.screen_cursor(driver))
+
+        try:
+            self.until(lambda: operator.eq(*node_and_page()), "the node's whole screen and cursor", limit=15)
+        except Exception:
+            (node, node_cursor), (page, page_cursor) = node_and_page()
+            for r in range(25):
+                self.assertEqual(page[r], node[r], f"row {r + 1}")
+            self.assertEqual(page_cursor, node_cursor)
         self.assertIn("F10-Enter Chat:OFF", web.screen_text(driver).splitlines()[24])
 
         # The caller pages; the answer button during the dots brings the sysop.

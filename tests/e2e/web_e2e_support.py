@@ -138,6 +138,48 @@ class Door:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
+def node_screen(run_dir, node, limit=10.0):
+    """The node's own screen as the door sends a watcher (the attach socket,
+    'W'): 4000 cell bytes, then the cursor's row, column (1-based) and shown."""
+    with socket.socket(socket.AF_UNIX) as s:
+        s.settimeout(limit)
+        s.connect(os.path.join(run_dir, f"natterport-node{node}.sock"))
+        s.sendall(b"\x02W\x00\x00")  # version 2, then a watch frame with no payload
+        data = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                raise AssertionError("the door closed the watch before a screen")
+            data += chunk
+            if data[:1] != b"\x02":
+                raise AssertionError(f"the door answered {data[:16]!r}")
+            at = 1
+            while len(data) >= at + 3:
+                kind, size = data[at:at + 1], int.from_bytes(data[at + 1:at + 3], "big")
+                if len(data) < at + 3 + size:
+                    break
+                if kind == b"S":
+                    return data[at + 3:at + 3 + size]
+                at += 3 + size
+
+
+def glyph_cells_of(frame):
+    """A screen frame's rows as (glyph, foreground, background, blink) cells."""
+    rows = []
+    for r in range(25):
+        row = []
+        for c in range(80):
+            code, attribute = frame[2 * (r * 80 + c)], frame[2 * (r * 80 + c) + 1]
+            row.append((pc_glyph(code), attribute & 0x0F, (attribute >> 4) & 0x07, bool(attribute & 0x80)))
+        rows.append(row)
+    return rows
+
+
+def pc_glyph(code):
+    """The glyph of a PC character (the symbols of 01h-1Fh are not needed here)."""
+    return " " if code == 0 else ("\u2302" if code == 0x7F else bytes([code]).decode("cp437"))
+
+
 def wait_for(condition, limit=30.0, what="the condition"):
     """Polls `condition` until it gives something true; raises after `limit` s."""
     end = time.monotonic() + limit
@@ -287,6 +329,14 @@ def screen_text(driver):
     return driver.execute_script("const t = document.getElementById('screen-text'); return t ? t.textContent : '';")
 
 
+def screen_cursor(driver):
+    """The drawn cursor's cell, (row, column) 1-based, or None."""
+    return driver.execute_script(
+        "const cells = Array.from(document.querySelectorAll('#screen .row span'));"
+        "const i = cells.findIndex((c) => c.classList.contains('cursor'));"
+        "return i < 0 ? null : [Math.floor(i / 80) + 1, i % 80 + 1];")
+
+
 def screen_cells(driver):
     """The drawn screen's cells, row by row: (glyph, foreground, background, blink)."""
     cells = driver.execute_script(
@@ -388,6 +438,5 @@ class CallerScreen:
         """Row `row` (0-based) as (glyph, foreground, background, blink)."""
         out = []
         for code, attribute in self.cells[row]:
-            glyph = " " if code == 0 else ("\u2302" if code == 0x7F else bytes([code]).decode("cp437"))
-            out.append((glyph, attribute & 0x0F, (attribute >> 4) & 0x07, bool(attribute & 0x80)))
+            out.append((pc_glyph(code), attribute & 0x0F, (attribute >> 4) & 0x07, bool(attribute & 0x80)))
         return out
