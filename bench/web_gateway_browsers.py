@@ -95,11 +95,17 @@ class TelnetCaller:
 
     def close(self):
         self.sock.close()
-        os.waitpid(self.pid, 0)
+        try:
+            os.waitpid(self.pid, 0)
+        except ChildProcessError:  # already reaped
+            pass
 
 
 LINES = [b"hi there\r", b"how are you today\r", b"what is new on the board\r", b"do you like modems\r",
-         b"i am looking for files\r", b"tell me a joke\r", b"what time is it there\r", b"the weather is cold here\r"]
+         b"i am looking for files\r", b"tell me a joke\r", b"what time is it there\r", b"the weather is cold here\r",
+         b"i got a new hard drive\r", b"any good games on here\r", 
+         b"the upload ratio is steep\r", b"what music do you like\r", b"i live near the lake\r",
+         b"my dog ate my mouse\r", b"is the message base busy\r", b"i run a board too\r"]
 
 
 def chatter(callers, stop):
@@ -108,9 +114,13 @@ def chatter(callers, stop):
     due = {c: time.monotonic() + rng.uniform(0, 5) for c in callers}
     while not stop.is_set():
         now = time.monotonic()
-        for c, when in due.items():
+        for c, when in list(due.items()):
             if now >= when:
-                c.says(rng.choice(LINES))
+                try:
+                    c.says(rng.choice(LINES))
+                except OSError:  # the engine ended that call: the node is gone
+                    del due[c]
+                    continue
                 due[c] = now + rng.uniform(5, 9)
         stop.wait(0.1)
 
@@ -203,13 +213,14 @@ try:
     t0, cpu0 = time.monotonic(), processor_time(gpid)
     time.sleep(watch)
     t1, cpu1 = time.monotonic(), processor_time(gpid)
+    live = sum(1 for c in callers if os.waitpid(c.pid, os.WNOHANG) == (0, 0))
     frames = 0
     for h in handles:
         driver.switch_to.window(h)
         frames += driver.execute_script("return window.benchFrames")
     print(f"{nodes} browsers watching {nodes} nodes whose engines type, {watch:.0f} s: gateway "
           f"{cpu1 - cpu0:.2f} s processor time, {100 * (cpu1 - cpu0) / (t1 - t0):.2f} % of one core; "
-          f"{frames} screens drawn ({frames / (t1 - t0):.0f} a second)")
+          f"{frames} screens drawn ({frames / (t1 - t0):.0f} a second), {live} doors still in their chat")
 finally:
     stop.set()
     if driver:
