@@ -103,7 +103,7 @@ class TelnetCaller:
 
 LINES = [b"hi there\r", b"how are you today\r", b"what is new on the board\r", b"do you like modems\r",
          b"i am looking for files\r", b"tell me a joke\r", b"what time is it there\r", b"the weather is cold here\r",
-         b"i got a new hard drive\r", b"any good games on here\r", 
+         b"i got a new hard drive\r", b"any good games on here\r",
          b"the upload ratio is steep\r", b"what music do you like\r", b"i live near the lake\r",
          b"my dog ate my mouse\r", b"is the message base busy\r", b"i run a board too\r"]
 
