@@ -76,15 +76,37 @@ std::string SessionCookieText(const std::string& token, bool tls) {
 
 }  // namespace
 
-std::string LimiterAddress(const std::string& peer_address) {
+namespace {
+
+// `text` as an address, an IPv6 one by its /64 network; nothing when it is none.
+std::optional<std::string> AddressForLimit(std::string_view text) {
   boost::system::error_code error;
-  const auto address = boost::asio::ip::make_address(peer_address, error);
-  if (error || !address.is_v6()) return peer_address;
+  const auto address = boost::asio::ip::make_address(std::string(text), error);
+  if (error) return std::nullopt;
+  if (!address.is_v6()) return address.to_string();
   auto v6 = address.to_v6();
   if (v6.is_v4_mapped()) return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
   auto bytes = v6.to_bytes();
   for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
   return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+}  // namespace
+
+std::string LimiterAddress(const std::string& peer_address, std::string_view forwarded_for) {
+  boost::system::error_code error;
+  const auto peer = boost::asio::ip::make_address(peer_address, error);
+  const bool local = !error && (peer.is_loopback() || (peer.is_v6() && peer.to_v6().is_v4_mapped() &&
+                                                       boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped,
+                                                                                        peer.to_v6())
+                                                           .is_loopback()));
+  if (local && !forwarded_for.empty()) {
+    std::string_view last = forwarded_for.substr(forwarded_for.rfind(',') + 1);
+    while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+    if (const auto address = AddressForLimit(last)) return "forwarded " + *address;
+  }
+  return AddressForLimit(peer_address).value_or(peer_address);
 }
 
 HttpGateway::HttpGateway(boost::asio::io_context& io, const platform::Clock& clock, TokenBytes token_bytes,
@@ -168,7 +190,7 @@ void HttpGateway::LogIn(const HttpRequest& request, const std::string& peer, std
     return done(Answer(request, http::status::internal_server_error, kHtml,
                        LoginPage(next, "The password file cannot be read: " + why + ".")));
   }
-  const std::string address = LimiterAddress(peer);
+  const std::string address = LimiterAddress(peer, request["X-Forwarded-For"]);
   if (!limiter_.MayTry(address)) {
     return done(Answer(request, http::status::too_many_requests, kHtml, LoginPage(next, "Too many tries: wait a minute.")));
   }

@@ -74,8 +74,13 @@ class HttpGateway {
   boost::asio::thread_pool password_thread_{1};
 };
 
-// The address a try to log in is counted against: the peer's address, an
-// IPv6 one by its /64 network (one machine's share of addresses).
-std::string LimiterAddress(const std::string& peer_address);
+// The address a try to log in is counted against, an IPv6 one by its /64
+// network (one machine's share of addresses). It is the peer's, unless the
+// peer is this machine and the request carries X-Forwarded-For: then a
+// reverse proxy here speaks for the browser, and the last address in the
+// header is the one the proxy itself saw (earlier ones the browser may have
+// made up). Without this, one guesser on the internet would shut every
+// sysop behind the proxy out.
+std::string LimiterAddress(const std::string& peer_address, std::string_view forwarded_for = {});
 
 }  // namespace gabblebox::web

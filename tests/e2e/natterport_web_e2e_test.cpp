@@ -407,6 +407,21 @@ TEST_F(NatterportWeb, FiveWrongPasswordsShutTheAddressOutForAMinute) {
   EXPECT_EQ(Header(refused, http::field::set_cookie), "");
 }
 
+// A reverse proxy on the same machine: each browser behind it has its own count.
+TEST_F(NatterportWeb, BehindAProxyOneGuesserDoesNotShutTheSysopOut) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  const auto log_in = [&](const std::string& password, const std::string& from) {
+    return Request(gateway, http::verb::post, "/login", {{"Origin", gateway.Origin()}, {"X-Forwarded-For", from}},
+                   "password=" + FormEncode(password))
+        .result_int();
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(log_in("guess", "198.51.100.4"), 401);
+  EXPECT_EQ(log_in(kPassword, "198.51.100.4"), 429);
+  EXPECT_EQ(log_in(kPassword, "192.0.2.7, 198.51.100.4"), 429) << "an address put in front is not believed";
+  EXPECT_EQ(log_in(kPassword, "203.0.113.9"), 303);
+}
+
 TEST_F(NatterportWeb, AWebSocketNeedsTheSessionCookieAndThisSitesOrigin) {
   Gateway gateway(password_file_);
   ASSERT_NE(gateway.Port(), 0) << gateway.Said();

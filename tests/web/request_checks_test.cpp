@@ -122,10 +122,27 @@ TEST(RequestChecks, TextForPagesAndQueriesIsEscaped) {
 }
 
 TEST(RequestChecks, TriesToLogInAreCountedPerAddressAndPerIpv6Network) {
-  EXPECT_EQ(LimiterAddress("192.0.2.7"), "192.0.2.7");
-  EXPECT_EQ(LimiterAddress("::ffff:192.0.2.7"), "192.0.2.7");
-  EXPECT_EQ(LimiterAddress("2001:db8:1:2:3:4:5:6"), "2001:db8:1:2::/64");
-  EXPECT_EQ(LimiterAddress("2001:db8:1:2:ffff::1"), LimiterAddress("2001:db8:1:2::9"));
+  const struct {
+    const char* peer;
+    const char* forwarded_for;
+    const char* counted_as;
+  } cases[] = {
+      {"192.0.2.7", "", "192.0.2.7"},
+      {"::ffff:192.0.2.7", "", "192.0.2.7"},
+      {"2001:db8:1:2:3:4:5:6", "", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2:ffff::1", "", "2001:db8:1:2::/64"},
+      // A proxy on this machine speaks for the browser; its own last entry counts.
+      {"127.0.0.1", "198.51.100.4", "forwarded 198.51.100.4"},
+      {"::1", "203.0.113.9, 198.51.100.4", "forwarded 198.51.100.4"},
+      {"::ffff:127.0.0.1", "2001:db8::5", "forwarded 2001:db8::/64"},
+      {"127.0.0.1", "", "127.0.0.1"},
+      {"127.0.0.1", "not an address", "127.0.0.1"},
+      // From elsewhere the header is whatever the browser wrote.
+      {"192.0.2.7", "198.51.100.4", "192.0.2.7"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LimiterAddress(c.peer, c.forwarded_for), c.counted_as) << c.peer << " / " << c.forwarded_for;
+  }
 }
 
 TEST(WebOptions, TheCommandLine) {
