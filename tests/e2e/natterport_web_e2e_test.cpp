@@ -17,6 +17,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -561,7 +562,7 @@ Response TlsRequest(const Gateway& gateway, http::verb verb, const std::string& 
   return response;
 }
 
-TEST_F(NatterportWeb, UnderTlsTheCookieIsSecureAndOnlyHttpsPagesMayPost) {
+TEST_F(NatterportWeb, UnderTlsTheCookieIsSecureOnlyHttpsPagesMayPostAndTheWebSocketsWork) {
   ASSERT_TRUE(MakeCertificate(dir_.path)) << "openssl cannot make a certificate";
   Gateway gateway(password_file_, {"--tls-cert", dir_.path + "/cert.pem", "--tls-key", dir_.path + "/key.pem"});
   ASSERT_NE(gateway.Port(), 0) << gateway.Said();
@@ -576,6 +577,28 @@ TEST_F(NatterportWeb, UnderTlsTheCookieIsSecureAndOnlyHttpsPagesMayPost) {
                                std::regex("nwsession=[0-9a-f]{64}; Path=/; HttpOnly; SameSite=Strict; Secure")))
       << Header(right, http::field::set_cookie);
   EXPECT_EQ(TlsRequest(gateway, http::verb::get, "/", {{"Cookie", CookieOf(right)}}, "").result_int(), 200);
+
+  // The list's WebSocket over TLS, opened from the https page; SIGTERM closes it as going away.
+  net::io_context io;
+  net::ssl::context context(net::ssl::context::tls_client);
+  context.set_verify_mode(net::ssl::verify_none);
+  websocket::stream<beast::ssl_stream<tcp::socket>> ws(io, context);
+  Connect(beast::get_lowest_layer(ws), gateway.Port());
+  ws.next_layer().handshake(net::ssl::stream_base::client);
+  const std::string cookie = CookieOf(right);
+  ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
+    request.set(http::field::cookie, cookie);
+    request.set(http::field::origin, https);
+  }));
+  ws.handshake(gateway.Host(), "/ws/nodes");
+  beast::flat_buffer buffer;
+  ws.read(buffer);
+  EXPECT_NE(beast::buffers_to_string(buffer.data()).find("\"type\":\"nodes\""), std::string::npos);
+  gateway.Signal(SIGTERM);
+  beast::error_code error;
+  while (!error) ws.read(buffer, error);
+  EXPECT_EQ(ws.reason().code, static_cast<int>(websocket::close_code::going_away)) << error.message();
+  EXPECT_EQ(gateway.ExitStatus(20), 0);
 }
 
 TEST_F(NatterportWeb, ACertificateThatCannotBeUsedStopsTheStartAndSaysWhich) {
