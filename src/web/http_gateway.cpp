@@ -70,6 +70,18 @@ bool FromOurPage(const HttpRequest& request, bool tls) {
   return false;
 }
 
+// A page asked for without a session. A browser that came by a link on
+// another site (a page alert read in webmail) sends no SameSite=Strict
+// cookie with that request, though it may well have a session: it is
+// told to ask again from this site, which sends the cookie; with no
+// session then, that second request goes to the log-in page.
+HttpResponse ToLogIn(const HttpRequest& request, const std::string& path) {
+  if (request["Sec-Fetch-Site"] == "cross-site" && request["Sec-Fetch-Mode"] == "navigate") {
+    return Answer(request, http::status::ok, kHtml, AgainFromThisSite(path));
+  }
+  return Redirect(request, "/login?next=" + QueryEscape(path));
+}
+
 std::string SessionCookieText(const std::string& token, bool tls) {
   return std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict" + (tls ? "; Secure" : "");
 }
@@ -168,11 +180,11 @@ void HttpGateway::Handle(const HttpRequest& request, const std::string& peer, st
     return done(std::move(response));
   }
   if (path == "/") {
-    if (!SessionOf(request)) return done(Redirect(request, "/login?next=/"));
+    if (!SessionOf(request)) return done(ToLogIn(request, "/"));
     return done(Answer(request, http::status::ok, kHtml, NodesPage()));
   }
   if (const auto node = NodeInPath(path, "/node/")) {
-    if (!SessionOf(request)) return done(Redirect(request, "/login?next=" + QueryEscape(path)));
+    if (!SessionOf(request)) return done(ToLogIn(request, std::string(path)));
     return done(Answer(request, http::status::ok, kHtml, NodePage(*node)));
   }
   done(Message(request, http::status::not_found, "Not found", "There is no such page."));

@@ -37,6 +37,14 @@ std::string NodePage(int node) {
          "\">\n<script src=\"/page.js\"></script>\n</body>\n</html>\n";
 }
 
+std::string AgainFromThisSite(std::string_view path) {
+  const std::string url = HtmlEscape(path);
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta http-equiv=\"refresh\" content=\"0; url=" + url + "\">\n<title>natterport</title>\n"
+         "<link rel=\"stylesheet\" href=\"/page.css\">\n</head>\n<body data-page=\"message\">\n"
+         "<main>\n<p><a href=\"" + url + "\">On to the page</a></p>\n</main>\n</body>\n</html>\n";
+}
+
 std::string MessagePage(std::string_view title, std::string_view message) {
   return Head(std::string(title) + ": natterport") + "<body data-page=\"message\">\n<main>\n<h1>" +
          HtmlEscape(title) + "</h1>\n<p>" + HtmlEscape(message) +

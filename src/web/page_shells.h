@@ -19,6 +19,9 @@ std::string NodesPage();
 // <body data-page="node" data-node="N">.
 std::string NodePage(int node);
 
+// A page that loads `path` (a local path) again at once, from this site.
+std::string AgainFromThisSite(std::string_view path);
+
 // A short page saying `message` ("No such page."), with a link to the list.
 std::string MessagePage(std::string_view title, std::string_view message);
 

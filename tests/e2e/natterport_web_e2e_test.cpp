@@ -322,6 +322,19 @@ TEST_F(NatterportWeb, PagesNeedALogInAndAWrongPasswordIsRefused) {
     EXPECT_EQ(Header(response, http::field::location), page.login);
   }
 
+  // A link followed from another site (the page alert in webmail) brings no
+  // SameSite=Strict cookie: the browser is sent to ask again from this site.
+  const Response linked = Request(gateway, http::verb::get, "/node/3",
+                                  {{"Sec-Fetch-Site", "cross-site"}, {"Sec-Fetch-Mode", "navigate"}});
+  EXPECT_EQ(linked.result_int(), 200);
+  EXPECT_NE(linked.body().find("<meta http-equiv=\"refresh\" content=\"0; url=/node/3\">"), std::string::npos)
+      << linked.body();
+  EXPECT_EQ(Request(gateway, http::verb::get, "/node/3",
+                    {{"Sec-Fetch-Site", "same-origin"}, {"Sec-Fetch-Mode", "navigate"}})
+                .result_int(),
+            303)
+      << "asked again from this site, with no session: the log-in";
+
   const Response form = Request(gateway, http::verb::get, "/login?next=/node/3");
   EXPECT_EQ(form.result_int(), 200);
   EXPECT_NE(form.body().find("id=\"login-form\""), std::string::npos);
