@@ -197,11 +197,13 @@ try:
     driver = web.browser(1024, 768)
     web.log_in(driver, gateway.base)
     web.waits(driver).until(lambda d: d.find_elements("css selector", "table#nodes tr[data-node]"))
+    # The nodes whose call is still on (an engine may have ended one).
+    running = [101 + i for i, c in enumerate(callers) if os.waitpid(c.pid, os.WNOHANG) == (0, 0)]
     handles = []
-    for i, c in enumerate(callers):
+    for i, node in enumerate(running):
         if i:
             driver.switch_to.new_window("window")
-        driver.get(f"{gateway.base}/node/{101 + i}")
+        driver.get(f"{gateway.base}/node/{node}")
         handles.append(driver.current_window_handle)
     for h in handles:
         driver.switch_to.window(h)
@@ -213,12 +215,12 @@ try:
     t0, cpu0 = time.monotonic(), processor_time(gpid)
     time.sleep(watch)
     t1, cpu1 = time.monotonic(), processor_time(gpid)
-    live = sum(1 for c in callers if os.waitpid(c.pid, os.WNOHANG) == (0, 0))
+    live = sum(1 for i, c in enumerate(callers) if 101 + i in running and os.waitpid(c.pid, os.WNOHANG) == (0, 0))
     frames = 0
     for h in handles:
         driver.switch_to.window(h)
         frames += driver.execute_script("return window.benchFrames")
-    print(f"{nodes} browsers watching {nodes} nodes whose engines type, {watch:.0f} s: gateway "
+    print(f"{len(handles)} browsers watching {len(handles)} nodes whose engines type, {watch:.0f} s: gateway "
           f"{cpu1 - cpu0:.2f} s processor time, {100 * (cpu1 - cpu0) / (t1 - t0):.2f} % of one core; "
           f"{frames} screens drawn ({frames / (t1 - t0):.0f} a second), {live} doors still in their chat")
 finally:
