@@ -5,8 +5,8 @@ list, opens it and sees the menu as the caller's screen has it, answers the
 caller's page during the dots, breaks into the chat with F10, types a line
 in the text box that reaches the caller and the chat log, leaves with F10
 for the engine to answer; what callers type shows as text and runs nothing;
-the WebSocket is refused without the session, from another origin and after
-logout.
+the node page fits a phone 360 pixels wide; the WebSocket is refused without
+the session, from another origin and after logout.
 
 Usage: web_browser_e2e_test.py NATTERPORT NATTERPORT_WEB [unittest options]
 Exits 77 (skipped) when Chromium, its driver or Selenium is missing.
@@ -186,6 +186,28 @@ class Browser(unittest.TestCase):
         self.until(lambda: "chat with the engine" in self.find('table#nodes tr[data-node="3"]').text,
                    "the chat with the engine")
         self.assertTrue(self.driver.find_elements("css selector", mark))
+
+    def test_the_node_page_fits_a_phone_360_pixels_wide(self):
+        self.log_in()
+        driver = self.driver
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+        try:
+            driver.get(self.gateway.base + "/node/3")
+            self.until_screen_shows("6. Download Gabblebox")
+            # Nothing sticks out sideways: the screen scales to the width and
+            # the controls wrap, each one whole on the screen.
+            self.assertLessEqual(driver.execute_script("return document.documentElement.scrollWidth"), 360)
+            for css in ("#screen", "#key-answer", "#key-F10", "#key-F4", "#key-ESC", "#line-text", "#line-send",
+                        "#logout", "#back"):
+                with self.subTest(element=css):
+                    box = driver.execute_script("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                                                "return [r.left, r.right, r.width];", css)
+                    self.assertGreaterEqual(box[0], 0)
+                    self.assertLessEqual(box[1], 360)
+                    self.assertGreater(box[2], 0)
+        finally:
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     def test_the_websocket_needs_the_session_and_this_origin(self):
         self.log_in()
