@@ -45,7 +45,11 @@ class Browser(unittest.TestCase):
         cls.run_dir = tempfile.mkdtemp(prefix="natterport-web-run-")
         os.chmod(cls.run_dir, 0o700)
         cls.gateway = web.Gateway(NATTERPORT_WEB, cls.run_dir)
-        cls.driver = web.browser()
+        try:
+            cls.driver = web.browser()
+        except Exception:
+            cls.gateway.stop()
+            raise
 
     @classmethod
     def tearDownClass(cls):

@@ -3,12 +3,21 @@ share: a headless door on a pty with the test as its caller, natterport-web
 on a loopback port with a password set as a sysop sets it, a headless
 Chromium driven through WebDriver, and the few steps of a sysop's visit
 (logging in, waiting for the page to show something)."""
-import os, re, shutil, signal, socket, subprocess, tempfile, threading, time
+import ctypes, os, re, shutil, signal, socket, subprocess, tempfile, threading, time
 
 here = os.path.dirname(os.path.abspath(__file__))
 source = os.path.abspath(os.path.join(here, "../.."))
 
 FAST_SPEEDS = b"150\r\n0.6\r\n0.3\r\n0\r\n0\r\n0\r\n"
+
+_libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def _ends_with_the_test():
+    """In the child before exec: SIGTERM when the test's process goes, so a
+    test killed by its time limit leaves no door or gateway behind."""
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 PASSWORD = "owls hoot at midnight"
 
 
@@ -32,7 +41,7 @@ def door_directory(prefix):
 
 class Caller:
     """The caller's end of a pty whose other end is the door's COM1. A thread
-    keeps reading, so the door never waits for the caller."""
+    keeps reading once started, so the door never waits for the caller."""
 
     def __init__(self):
         self.master, slave = os.openpty()
@@ -41,6 +50,10 @@ class Caller:
         self.seen = b""
         self.changed = threading.Condition()
         self.reader = threading.Thread(target=self._read, daemon=True)
+
+    def start_reading(self):
+        """Starts the reading thread (after the door is started: a fork with
+        no other thread running is the safe one)."""
         self.reader.start()
 
     def _read(self):
@@ -114,8 +127,13 @@ class Door:
             env["NATTERPORT_WEB_URL"] = web_url
         self.errors = open(os.path.join(self.work, "stderr"), "wb")
         self.process = subprocess.Popen([natterport, "door.cfg"], cwd=self.work, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.errors)
-        self.caller.reads_until("Download Gabblebox")
+                                        stdout=subprocess.DEVNULL, stderr=self.errors, preexec_fn=_ends_with_the_test)
+        self.caller.start_reading()
+        try:
+            self.caller.reads_until("Download Gabblebox")
+        except AssertionError:
+            self.close()
+            raise
 
     def chat_log(self):
         try:
@@ -227,7 +245,8 @@ class Gateway:
             self.base = f"http://127.0.0.1:{self.port}"
             self.process = subprocess.Popen(
                 [program, "--listen", f"127.0.0.1:{self.port}", "--password-file", self.password_file],
-                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.errors)
+                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.errors,
+                preexec_fn=_ends_with_the_test)
             if self._answers():
                 return
             self.process.kill()
