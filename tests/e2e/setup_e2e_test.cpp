@@ -207,6 +207,22 @@ TEST(BundledData, HasNoEmergencyPassword) {
   }
 }
 
+// An install in the home directory used to get the package's unit: in
+// lib/systemd/user, where the user's systemd never looks under ~/.local, and
+// starting /usr/bin/natterport-web, which is not there.
+TEST(Install, UserUnitInTheHomeDirectoryIsWhereSystemdLooksAndStartsTheProgramInstalledBesideIt) {
+  Scratch s;
+  const std::string prefix = s.path + "/home/.local";
+  const std::string out = Shell("cmake --install " GABBLEBOX_BINARY_DIR " --prefix " + prefix + " 2>&1; echo status=$?");
+  ASSERT_NE(out.find("status=0"), std::string::npos) << out;
+  const std::string unit = ReadFile(prefix + "/share/systemd/user/natterport-web.service");
+  ASSERT_FALSE(unit.empty()) << out;
+  EXPECT_NE(unit.find("\nExecStart=" + prefix + "/bin/natterport-web\n"), std::string::npos) << unit;
+  EXPECT_EQ(unit.find("/usr/bin"), std::string::npos) << unit;
+  EXPECT_EQ(::access((prefix + "/bin/natterport-web").c_str(), X_OK), 0);
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/lib/systemd"));
+}
+
 TEST(Package, InstallsTheProgramsUnderNamesThatClashWithNothingWithTheirPagesAndDocs) {
   if (Shell("command -v dpkg-deb").empty()) GTEST_SKIP() << "dpkg-deb missing";
   Scratch s;
@@ -234,6 +250,9 @@ TEST(Package, InstallsTheProgramsUnderNamesThatClashWithNothingWithTheirPagesAnd
                            "./usr/share/gabblebox/data/door.cfg\n", "talk.loc"}) {
     EXPECT_EQ(files.find(path), std::string::npos) << path;
   }
+  const std::string unit = Shell("dpkg-deb --fsys-tarfile " + deb +
+                                 " | tar -xO ./usr/lib/systemd/user/natterport-web.service | grep '^ExecStart='");
+  EXPECT_EQ(unit, "ExecStart=/usr/bin/natterport-web\n");
   const std::string depends = Shell("dpkg-deb -f " + deb + " Depends");
   EXPECT_NE(depends.find("lrzsz"), std::string::npos) << depends;
   EXPECT_NE(depends.find("libncursesw6"), std::string::npos) << depends;
