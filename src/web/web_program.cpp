@@ -84,6 +84,10 @@ int Serve(const WebOptions& options, const std::string& run_dir) {
     std::cerr << "natterport-web: listening on " << (tls ? "https://" : "http://")
               << (address.is_v6() ? "[" + options.listen_address + "]" : options.listen_address) << ":"
               << server->Port() << "/\n";
+    // Where it looks for the doors: an empty node list is most often a run
+    // directory other than the doors' (a board's service without
+    // XDG_RUNTIME_DIR, this program under a user unit with one).
+    std::cerr << "natterport-web: the doors' sockets are looked for in " << run_dir << "\n";
     std::cerr << ListenWarning(options.listen_address, tls != nullptr);
     io.run();
     return 0;

@@ -308,6 +308,24 @@ TEST_F(NatterportWeb, WarnsOfAPasswordFileOthersMayReadAndOfPlainHttpOnTheNetwor
   EXPECT_NE(gateway.Said().find("unencrypted"), std::string::npos) << gateway.Said();
 }
 
+// A sysop whose node list stayed empty had nothing to tell him that the
+// gateway looked in another run directory than the doors use.
+TEST_F(NatterportWeb, SaysWhichRunDirectoryItLooksForTheDoorsIn) {
+  const std::string run_dir = dir_.path + "/doors-run";
+  const char* before = std::getenv("NATTERPORT_RUN_DIR");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("NATTERPORT_RUN_DIR", run_dir.c_str(), 1);
+  Gateway gateway(password_file_);
+  if (saved) {
+    ::setenv("NATTERPORT_RUN_DIR", saved->c_str(), 1);
+  } else {
+    ::unsetenv("NATTERPORT_RUN_DIR");
+  }
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  for (int i = 0; i < 3 && gateway.Said().find(run_dir) == std::string::npos; ++i) gateway.ReadMore();
+  EXPECT_NE(gateway.Said().find("looked for in " + run_dir + "\n"), std::string::npos) << gateway.Said();
+}
+
 TEST_F(NatterportWeb, PagesNeedALogInAndAWrongPasswordIsRefused) {
   Gateway gateway(password_file_);
   ASSERT_NE(gateway.Port(), 0) << gateway.Said();
