@@ -227,6 +227,10 @@ void HttpGateway::LogIn(const HttpRequest& request, const std::string& peer, std
   });
 }
 
+HttpResponse HttpGateway::Busy(const HttpRequest& request) {
+  return Message(request, http::status::service_unavailable, "Busy", "Too many pages are open: close one and try again.");
+}
+
 HttpGateway::Upgrade HttpGateway::CheckUpgrade(const HttpRequest& request) {
   const std::string_view path = SplitTarget(request.target()).first;
   SocketTarget target;

@@ -56,6 +56,8 @@ class HttpGateway {
     HttpResponse refusal;
   };
   Upgrade CheckUpgrade(const HttpRequest& request);
+  // 503: the gateway has as many WebSockets as it takes.
+  HttpResponse Busy(const HttpRequest& request);
 
   SessionStore& Sessions() { return sessions_; }
 

@@ -5,6 +5,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -242,8 +243,13 @@ class HttpConnection : public Connection, public std::enable_shared_from_this<Ht
       upgrade.refusal.keep_alive(false);
       return Write(std::move(upgrade.refusal));
     }
+    if (!server_.RoomForSocket()) {
+      HttpResponse busy = server_.Gateway().Busy(request);
+      busy.keep_alive(false);
+      return Write(std::move(busy));
+    }
     auto socket = std::make_shared<SocketConnection<Stream>>(server_, std::move(stream_), std::move(*upgrade.target));
-    server_.Remember(socket);
+    server_.Remember(socket, peer_, true);
     socket->Accept(std::move(request));
   }
 
@@ -289,8 +295,8 @@ WebServer::WebServer(net::io_context& io, HttpGateway& gateway, const tcp::endpo
   acceptor_.bind(endpoint);
   acceptor_.listen(net::socket_base::max_listen_connections);
   gateway_.on_logout = [this](const std::string& session) {
-    for (auto& [id, weak] : connections_) {
-      if (auto connection = weak.lock()) connection->SessionEnded(session);
+    for (auto& [id, tracked] : connections_) {
+      if (auto connection = tracked.connection.lock()) connection->SessionEnded(session);
     }
   };
   Accept();
@@ -298,14 +304,34 @@ WebServer::WebServer(net::io_context& io, HttpGateway& gateway, const tcp::endpo
 
 unsigned short WebServer::Port() const { return acceptor_.local_endpoint().port(); }
 
-std::size_t WebServer::LiveConnections() {
-  std::erase_if(connections_, [](const auto& entry) { return entry.second.expired(); });
-  return connections_.size();
+void WebServer::Prune() {
+  std::erase_if(connections_, [](const auto& entry) { return entry.second.connection.expired(); });
 }
 
-void WebServer::Remember(const std::shared_ptr<Connection>& connection) {
-  LiveConnections();
-  connections_.emplace(next_id_++, connection);
+void WebServer::Remember(const std::shared_ptr<Connection>& connection, const std::string& address, bool socket) {
+  Prune();
+  connections_.emplace(next_id_++, Tracked{connection, address, socket});
+}
+
+bool WebServer::RoomForSocket() {
+  Prune();
+  return std::count_if(connections_.begin(), connections_.end(), [](const auto& e) { return e.second.socket; }) <
+         static_cast<std::ptrdiff_t>(kMaxSockets);
+}
+
+void WebServer::MakeRoomFor(const std::string& address) {
+  Prune();
+  auto oldest = connections_.end(), oldest_here = connections_.end();
+  std::size_t all = 0, here = 0;
+  for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+    if (it->second.socket) continue;
+    if (all++ == 0) oldest = it;
+    if (it->second.address == address && here++ == 0) oldest_here = it;
+  }
+  auto out = here >= kMaxHttpPerAddress ? oldest_here : all >= kMaxHttpConnections ? oldest : connections_.end();
+  if (out == connections_.end()) return;
+  if (auto connection = out->second.connection.lock()) connection->GoAway();
+  connections_.erase(out);
 }
 
 void WebServer::Accept() {
@@ -323,16 +349,19 @@ void WebServer::Accept() {
     {
       error_code no_peer;
       const auto peer = socket.remote_endpoint(no_peer);
-      if (!no_peer && LiveConnections() < kMaxConnections) {
+      if (!no_peer) {
         const std::string address = peer.address().to_string();
+        // An IPv6 address counts by its /64, as the log-in limit does.
+        const std::string group = LimiterAddress(address, "");
+        MakeRoomFor(group);
         if (tls_ != nullptr) {
           auto connection =
               std::make_shared<HttpConnection<TlsStream>>(*this, TlsStream(std::move(socket), *tls_), address);
-          Remember(connection);
+          Remember(connection, group, false);
           connection->Run();
         } else {
           auto connection = std::make_shared<HttpConnection<PlainStream>>(*this, PlainStream(std::move(socket)), address);
-          Remember(connection);
+          Remember(connection, group, false);
           connection->Run();
         }
       }
@@ -347,8 +376,8 @@ void WebServer::Stop() {
   error_code ignored;
   acceptor_.close(ignored);
   retry_.cancel();
-  for (auto& [id, weak] : connections_) {
-    if (auto connection = weak.lock()) connection->GoAway();
+  for (auto& [id, tracked] : connections_) {
+    if (auto connection = tracked.connection.lock()) connection->GoAway();
   }
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <map>
 
 #include "web/browser_channel.h"
 #include "web/http_gateway.h"
@@ -31,8 +31,14 @@ class Connection {
 
 class WebServer {
  public:
-  // At most this many connections at once; one past it is closed at once.
-  static constexpr std::size_t kMaxConnections = 256;
+  // Connections not yet a WebSocket (no session proven on them) are held
+  // to these, from one address and in all; a new one past either bound
+  // pushes out the oldest, so connections left open by someone who cannot
+  // log in never keep the sysop's browser out.
+  static constexpr std::size_t kMaxHttpConnections = 256;
+  static constexpr std::size_t kMaxHttpPerAddress = 32;
+  // WebSockets (each one logged in) at most; one past it is refused.
+  static constexpr std::size_t kMaxSockets = 256;
 
   // `tls`: the certificate's context, or null for plain HTTP. Throws
   // boost::system::system_error when the address cannot be listened on.
@@ -50,11 +56,22 @@ class WebServer {
   HttpGateway& Gateway() { return gateway_; }
   boost::asio::io_context& Io() { return io_; }
   const std::string& RunDirectory() const { return run_dir_; }
-  void Remember(const std::shared_ptr<Connection>& connection);
+  // `address`: the peer's, as MakeRoomFor counts it; `socket`: a WebSocket.
+  void Remember(const std::shared_ptr<Connection>& connection, const std::string& address, bool socket);
+  // Whether another WebSocket may open.
+  bool RoomForSocket();
 
  private:
+  struct Tracked {
+    std::weak_ptr<Connection> connection;
+    std::string address;
+    bool socket;
+  };
   void Accept();
-  std::size_t LiveConnections();
+  void Prune();
+  // Ends the oldest HTTP connection from `address` when it has its fill,
+  // else the oldest of all when they are at their bound.
+  void MakeRoomFor(const std::string& address);
 
   boost::asio::io_context& io_;
   HttpGateway& gateway_;
@@ -63,7 +80,7 @@ class WebServer {
   boost::asio::ssl::context* tls_;
   std::string run_dir_;
   std::uint64_t next_id_ = 0;
-  std::unordered_map<std::uint64_t, std::weak_ptr<Connection>> connections_;
+  std::map<std::uint64_t, Tracked> connections_;  // oldest first
   bool stopping_ = false;
 };
 

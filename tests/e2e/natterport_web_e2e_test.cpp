@@ -534,6 +534,26 @@ TEST_F(NatterportWeb, RegressionASocketDroppedWhileAMessageIsWrittenDoesNotFreeI
   EXPECT_EQ(gateway.ExitStatus(20), 0);
 }
 
+// Anyone can open connections and send nothing on them; however many there
+// are, the sysop's browser still gets its pages and its WebSocket.
+TEST_F(NatterportWeb, RegressionConnectionsLeftOpenWithoutARequestDoNotShutTheSysopOut) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  const std::string cookie = CookieOf(LogIn(gateway, kPassword));
+  net::io_context io;
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < 300; ++i) {
+    idle.emplace_back(io);
+    Connect(idle.back(), gateway.Port());
+  }
+  EXPECT_EQ(Request(gateway, http::verb::get, "/login").result_int(), 200);
+  Socket socket(gateway, "/ws/nodes", cookie, gateway.Origin());
+  ASSERT_TRUE(socket.open);
+  const auto list = socket.Read();
+  ASSERT_TRUE(list);
+  EXPECT_NE(list->find("\"type\":\"nodes\""), std::string::npos) << *list;
+}
+
 TEST_F(NatterportWeb, AMessagePastFourKilobytesClosesTheSocket) {
   Gateway gateway(password_file_);
   ASSERT_NE(gateway.Port(), 0) << gateway.Said();
