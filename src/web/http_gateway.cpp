@@ -105,14 +105,25 @@ std::optional<std::string> AddressForLimit(std::string_view text) {
 
 }  // namespace
 
-std::string LimiterAddress(const std::string& peer_address, std::string_view forwarded_for) {
+namespace {
+
+// A peer on this machine: a proxy here, whose forwarding headers are believed.
+bool OnThisMachine(const std::string& peer_address) {
   boost::system::error_code error;
   const auto peer = boost::asio::ip::make_address(peer_address, error);
-  const bool local = !error && (peer.is_loopback() || (peer.is_v6() && peer.to_v6().is_v4_mapped() &&
-                                                       boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped,
-                                                                                        peer.to_v6())
-                                                           .is_loopback()));
-  if (local && !forwarded_for.empty()) {
+  return !error && (peer.is_loopback() ||
+                    (peer.is_v6() && peer.to_v6().is_v4_mapped() &&
+                     boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, peer.to_v6()).is_loopback()));
+}
+
+}  // namespace
+
+bool CookieIsSecure(bool tls, const std::string& peer_address, std::string_view forwarded_proto) {
+  return tls || (forwarded_proto == "https" && OnThisMachine(peer_address));
+}
+
+std::string LimiterAddress(const std::string& peer_address, std::string_view forwarded_for) {
+  if (OnThisMachine(peer_address) && !forwarded_for.empty()) {
     std::string_view last = forwarded_for.substr(forwarded_for.rfind(',') + 1);
     while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
     while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
@@ -175,8 +186,9 @@ void HttpGateway::Handle(const HttpRequest& request, const std::string& peer, st
       if (on_logout) on_logout(*token);
     }
     HttpResponse response = Redirect(request, "/login");
-    response.set(http::field::set_cookie, std::string(kSessionCookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict" +
-                                              (settings_.tls ? "; Secure" : ""));
+    response.set(http::field::set_cookie,
+                 std::string(kSessionCookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict" +
+                     (CookieIsSecure(settings_.tls, peer, request["X-Forwarded-Proto"]) ? "; Secure" : ""));
     return done(std::move(response));
   }
   if (path == "/") {
@@ -203,6 +215,7 @@ void HttpGateway::LogIn(const HttpRequest& request, const std::string& peer, std
                        LoginPage(next, "The password file cannot be read: " + why + ".")));
   }
   const std::string address = LimiterAddress(peer, request["X-Forwarded-For"]);
+  const bool secure = CookieIsSecure(settings_.tls, peer, request["X-Forwarded-Proto"]);
   if (!limiter_.MayTry(address)) {
     return done(Answer(request, http::status::too_many_requests, kHtml, LoginPage(next, "Too many tries: wait a minute.")));
   }
@@ -212,16 +225,17 @@ void HttpGateway::LogIn(const HttpRequest& request, const std::string& peer, std
   HttpRequest shape{request.method(), request.target(), request.version()};
   shape.keep_alive(request.keep_alive());
   auto work = boost::asio::make_work_guard(io_);
-  boost::asio::post(password_thread_, [this, stored = *stored, password, address, next, request = std::move(shape),
-                                       done = std::move(done), work = std::move(work)]() mutable {
+  boost::asio::post(password_thread_, [this, stored = *stored, password, address, next, secure,
+                                       request = std::move(shape), done = std::move(done),
+                                       work = std::move(work)]() mutable {
     const bool right = PasswordMatches(stored, password);
-    boost::asio::post(io_, [this, right, address, next, request = std::move(request), done = std::move(done)] {
+    boost::asio::post(io_, [this, right, address, next, secure, request = std::move(request), done = std::move(done)] {
       limiter_.Finished(address, right);
       if (!right) {
         return done(Answer(request, http::status::unauthorized, kHtml, LoginPage(next, "Wrong password.")));
       }
       HttpResponse response = Redirect(request, next);
-      response.set(http::field::set_cookie, SessionCookieText(sessions_.Start(), settings_.tls));
+      response.set(http::field::set_cookie, SessionCookieText(sessions_.Start(), secure));
       done(std::move(response));
     });
   });

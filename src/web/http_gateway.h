@@ -85,4 +85,9 @@ class HttpGateway {
 // sysop behind the proxy out.
 std::string LimiterAddress(const std::string& peer_address, std::string_view forwarded_for = {});
 
+// Whether the session cookie is marked Secure: under our own TLS, and behind
+// a reverse proxy on this machine that says the browser came over https
+// (X-Forwarded-Proto), so that the browser never sends it over plain http.
+bool CookieIsSecure(bool tls, const std::string& peer_address, std::string_view forwarded_proto);
+
 }  // namespace gabblebox::web

@@ -454,6 +454,21 @@ TEST_F(NatterportWeb, BehindAProxyOneGuesserDoesNotShutTheSysopOut) {
   EXPECT_EQ(log_in(kPassword, "203.0.113.9"), 303);
 }
 
+// A proxy with TLS in front: the browser came over https, so the session's
+// cookie, and the one logout clears it with, are Secure.
+TEST_F(NatterportWeb, BehindATlsProxyTheCookieIsSecure) {
+  Gateway gateway(password_file_);
+  ASSERT_NE(gateway.Port(), 0) << gateway.Said();
+  const Headers over_https{{"Origin", "https://" + gateway.Host()}, {"X-Forwarded-Proto", "https"}};
+  const Response in = Request(gateway, http::verb::post, "/login", over_https, "password=" + FormEncode(kPassword));
+  ASSERT_EQ(in.result_int(), 303);
+  EXPECT_NE(Header(in, http::field::set_cookie).find("; Secure"), std::string::npos) << Header(in, http::field::set_cookie);
+  Headers logout = over_https;
+  logout["Cookie"] = CookieOf(in);
+  const Response out = Request(gateway, http::verb::post, "/logout", logout, "x=1");
+  EXPECT_NE(Header(out, http::field::set_cookie).find("; Secure"), std::string::npos) << Header(out, http::field::set_cookie);
+}
+
 TEST_F(NatterportWeb, AWebSocketNeedsTheSessionCookieAndThisSitesOrigin) {
   Gateway gateway(password_file_);
   ASSERT_NE(gateway.Port(), 0) << gateway.Said();

@@ -145,6 +145,31 @@ TEST(RequestChecks, TriesToLogInAreCountedPerAddressAndPerIpv6Network) {
   }
 }
 
+// Behind a TLS proxy the cookie was never Secure, so a browser would send
+// the session over plain http to the same host.
+TEST(RequestChecks, TheCookieIsSecureUnderTlsAndBehindAProxyHereThatSaysHttps) {
+  const struct {
+    bool tls;
+    const char* peer;
+    const char* forwarded_proto;
+    bool secure;
+  } cases[] = {
+      {true, "192.0.2.7", "", true},
+      {false, "192.0.2.7", "", false},
+      {false, "127.0.0.1", "https", true},
+      {false, "::1", "https", true},
+      {false, "::ffff:127.0.0.1", "https", true},
+      {false, "127.0.0.1", "http", false},
+      {false, "127.0.0.1", "", false},
+      // From elsewhere the header is whatever the browser wrote.
+      {false, "192.0.2.7", "https", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CookieIsSecure(c.tls, c.peer, c.forwarded_proto), c.secure)
+        << c.tls << " " << c.peer << " / " << c.forwarded_proto;
+  }
+}
+
 TEST(WebOptions, TheCommandLine) {
   const std::string fallback = "/home/sysop/.config/gabblebox/web-password";
   const struct {
