@@ -1,6 +1,7 @@
 """What the benchmarks of natterport on a pty share: the built program, a
 door directory (a scratch copy of data/ with DOOR.SYS on COM1 and door.cfg),
-reading a pty until a text has come, and a process's processor time."""
+a telnet node's drop file and configuration, reading a pty until a text has
+come, and a process's processor time."""
 import os, select, shutil, sys, tempfile, time
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -23,6 +24,16 @@ def door_directory(prefix):
     with open(os.path.join(work, "door.cfg"), "wb") as f:
         f.write(b"DOOR.SYS\r\nBench Board\r\nPat\r\nSysop\r\nSecret\r\nx\r\n1000000\r\n-\r\n")
     return work
+
+
+def telnet_node_files(work, node):
+    """Writes node `node`'s DOOR32.SYS (a telnet socket as fd 5) and its door
+    configuration into `work`; returns the configuration's name."""
+    with open(os.path.join(work, f"n{node}door32.sys"), "wb") as f:
+        f.write(b"2\n5\n115200\nBench 1.0\n1\nCaller %d\nc\n30\n546\n1\n%d\n" % (node, node))
+    with open(os.path.join(work, f"door.{node}"), "wb") as f:
+        f.write(b"n%ddoor32.sys\r\nBench Board\r\nPat\r\nSysop\r\nSecret\r\nx\r\n100000000\r\n-\r\n" % node)
+    return f"door.{node}"
 
 
 def read_until(fd, marker, limit=20.0):

@@ -11,6 +11,7 @@ Reports:
 Usage: bench/door_telnet_nodes.py BUILD_DIR [KEYS] [NODES] [IDLE_SECONDS]
 """
 import os, select, shutil, socket, statistics, sys, tempfile, time
+from door_bench_support import telnet_node_files
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
 keys = int(sys.argv[2]) if len(sys.argv) > 2 else 300
@@ -32,10 +33,7 @@ class Caller:
             with open(os.path.join(work, "speeds.dat"), "wb") as f:
                 f.write(speeds)
         self.sock, theirs = socket.socketpair()
-        with open(os.path.join(work, f"n{node}door32.sys"), "wb") as f:
-            f.write(b"2\n5\n115200\nBench 1.0\n1\nCaller %d\nc\n30\n546\n1\n%d\n" % (node, node))
-        with open(os.path.join(work, f"door.{node}"), "wb") as f:
-            f.write(b"n%ddoor32.sys\r\nBench Board\r\nPat\r\nSysop\r\nSecret\r\nx\r\n100000000\r\n-\r\n" % node)
+        telnet_node_files(work, node)
         self.pid = os.fork()
         if self.pid == 0:
             os.chdir(work)

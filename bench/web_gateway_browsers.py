@@ -21,7 +21,7 @@ import os, random, select, shutil, socket, statistics, sys, tempfile, threading,
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "../tests/e2e"))
 import web_e2e_support as web  # noqa: E402
-from door_bench_support import processor_time  # noqa: E402
+from door_bench_support import processor_time, telnet_node_files  # noqa: E402
 
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/release")
 samples = int(sys.argv[2]) if len(sys.argv) > 2 else 200
@@ -50,10 +50,7 @@ class TelnetCaller:
 
     def __init__(self, work, run_dir, node):
         self.sock, theirs = socket.socketpair()
-        with open(os.path.join(work, f"n{node}door32.sys"), "wb") as f:
-            f.write(b"2\n5\n115200\nBench 1.0\n1\nCaller %d\nc\n30\n546\n1\n%d\n" % (node, node))
-        with open(os.path.join(work, f"door.{node}"), "wb") as f:
-            f.write(b"n%ddoor32.sys\r\nBench Board\r\nPat\r\nSysop\r\nSecret\r\nx\r\n100000000\r\n-\r\n" % node)
+        telnet_node_files(work, node)
         self.pid = os.fork()
         if self.pid == 0:
             os.chdir(work)
