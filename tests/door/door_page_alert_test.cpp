@@ -18,15 +18,19 @@
 namespace gabblebox::door {
 namespace {
 
-TEST(DoorPageAlert, RunsThePageCommandWithItsArgumentsAsTheyAre) {
-  testing::ProgramFixture f;
-  // The command writes each argument on a line of its own.
-  const gabblebox::testing::NamedPipe out(f.dir.path() + "/alerts");
+// A page command that writes each of its arguments on a line of its own to `out`, then END.
+std::string ArgumentRecorder(testing::ProgramFixture& f, const gabblebox::testing::NamedPipe& out) {
   const std::string command = f.dir.Write(
       "alert.sh", "#!/bin/sh\n{ for a in \"$@\"; do echo \"[$a]\"; done; echo END; } > " + out.path() + "\n");
   ::chmod(command.c_str(), 0755);
+  return command;
+}
+
+TEST(DoorPageAlert, RunsThePageCommandWithItsArgumentsAsTheyAre) {
+  testing::ProgramFixture f;
+  const gabblebox::testing::NamedPipe out(f.dir.path() + "/alerts");
   DoorProgramOptions options;
-  options.page_command = command;
+  options.page_command = ArgumentRecorder(f, out);
   f.MakeProgram(std::move(options));
   f.CallerTypes(1, "1");
   f.CallerTypes(2, "it's \"urgent\" $(touch pwned) `id`\r");
@@ -51,11 +55,8 @@ TEST(DoorPageAlert, WithAWebAddressTheNodesPageComesFifth) {
     SCOPED_TRACE(c.url);
     testing::ProgramFixture f;
     const gabblebox::testing::NamedPipe out(f.dir.path() + "/alerts");
-    const std::string command = f.dir.Write(
-        "alert.sh", "#!/bin/sh\n{ for a in \"$@\"; do echo \"[$a]\"; done; echo END; } > " + out.path() + "\n");
-    ::chmod(command.c_str(), 0755);
     DoorProgramOptions options;
-    options.page_command = command;
+    options.page_command = ArgumentRecorder(f, out);
     options.web_url = c.url;
     f.MakeProgram(std::move(options));
     f.CallerTypes(1, "3");

@@ -178,11 +178,10 @@ void Connect(tcp::socket& socket, unsigned short port) {
 using Headers = std::map<std::string, std::string>;
 using Response = http::response<http::string_body>;
 
-Response Request(const Gateway& gateway, http::verb verb, const std::string& target, const Headers& headers = {},
-                 const std::string& body = {}) {
-  net::io_context io;
-  tcp::socket socket(io);
-  Connect(socket, gateway.Port());
+// Writes one request (a form body when there is one) on a connected stream and reads the answer.
+template <class Stream>
+Response Exchange(Stream& stream, const Gateway& gateway, http::verb verb, const std::string& target,
+                  const Headers& headers, const std::string& body) {
   http::request<http::string_body> request{verb, target, 11};
   request.set(http::field::host, gateway.Host());
   for (const auto& [name, value] : headers) request.set(name, value);
@@ -191,11 +190,19 @@ Response Request(const Gateway& gateway, http::verb verb, const std::string& tar
     request.body() = body;
   }
   request.prepare_payload();
-  http::write(socket, request);
+  http::write(stream, request);
   beast::flat_buffer buffer;
   Response response;
-  http::read(socket, buffer, response);
+  http::read(stream, buffer, response);
   return response;
+}
+
+Response Request(const Gateway& gateway, http::verb verb, const std::string& target, const Headers& headers = {},
+                 const std::string& body = {}) {
+  net::io_context io;
+  tcp::socket socket(io);
+  Connect(socket, gateway.Port());
+  return Exchange(socket, gateway, verb, target, headers, body);
 }
 
 std::string Header(const Response& response, http::field field) { return std::string(response[field]); }
@@ -613,19 +620,7 @@ Response TlsRequest(const Gateway& gateway, http::verb verb, const std::string& 
   beast::ssl_stream<tcp::socket> stream(io, context);
   Connect(stream.next_layer(), gateway.Port());
   stream.handshake(net::ssl::stream_base::client);
-  http::request<http::string_body> request{verb, target, 11};
-  request.set(http::field::host, gateway.Host());
-  for (const auto& [name, value] : headers) request.set(name, value);
-  if (!body.empty()) {
-    request.set(http::field::content_type, "application/x-www-form-urlencoded");
-    request.body() = body;
-  }
-  request.prepare_payload();
-  http::write(stream, request);
-  beast::flat_buffer buffer;
-  Response response;
-  http::read(stream, buffer, response);
-  return response;
+  return Exchange(stream, gateway, verb, target, headers, body);
 }
 
 TEST_F(NatterportWeb, UnderTlsTheCookieIsSecureOnlyHttpsPagesMayPostAndTheWebSocketsWork) {
