@@ -329,8 +329,9 @@ TEST_F(NatterportWeb, SaysWhichRunDirectoryItLooksForTheDoorsIn) {
     ::unsetenv("NATTERPORT_RUN_DIR");
   }
   ASSERT_NE(gateway.Port(), 0) << gateway.Said();
-  for (int i = 0; i < 3 && gateway.Said().find(run_dir) == std::string::npos; ++i) gateway.ReadMore();
-  EXPECT_NE(gateway.Said().find("looked for in " + run_dir + "\n"), std::string::npos) << gateway.Said();
+  const std::string line = "looked for in " + run_dir + "\n";  // the whole line: it may come in two reads
+  for (int i = 0; i < 10 && gateway.Said().find(line) == std::string::npos; ++i) gateway.ReadMore();
+  EXPECT_NE(gateway.Said().find(line), std::string::npos) << gateway.Said();
 }
 
 TEST_F(NatterportWeb, PagesNeedALogInAndAWrongPasswordIsRefused) {
