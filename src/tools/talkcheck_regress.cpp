@@ -16,6 +16,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "engine/response_base.h"
@@ -105,14 +106,33 @@ std::string FormatExpected(const std::vector<Record>& records, const std::string
   return text;
 }
 
-// A caller line and which time it occurs in the file: the same line twice is
-// two records.
-using RecordKey = std::pair<std::string, int>;
+// Where a caller line stands: the line that opened its session and which such
+// session it is, then the line and which time it comes in that session. A line
+// typed in many sessions ("  yes") is then compared with itself in the same
+// session, however many sessions were added or moved before it.
+using RecordKey = std::tuple<std::string, int, std::string, int>;
+
+std::vector<RecordKey> Keys(const std::vector<Record>& records) {
+  std::vector<RecordKey> keys;
+  std::map<std::string, int> openers;
+  std::map<std::string, int> in_session;
+  std::string opener;
+  int opener_time = 0;
+  for (const Record& r : records) {
+    if (!GoesOn(r.caller)) {
+      opener = r.caller;
+      opener_time = openers[opener]++;
+      in_session.clear();
+    }
+    keys.emplace_back(opener, opener_time, r.caller, in_session[r.caller]++);
+  }
+  return keys;
+}
 
 std::map<RecordKey, const Record*> ByKey(const std::vector<Record>& records) {
   std::map<RecordKey, const Record*> keyed;
-  std::map<std::string, int> seen;
-  for (const Record& r : records) keyed[{r.caller, seen[r.caller]++}] = &r;
+  const std::vector<RecordKey> keys = Keys(records);
+  for (std::size_t i = 0; i < records.size(); ++i) keyed[keys[i]] = &records[i];
   return keyed;
 }
 
@@ -145,9 +165,10 @@ int RunRegress(const TalkcheckOptions& options, const std::string& file, bool up
   const auto was = ByKey(expected);
 
   int changed = 0, added = 0;
-  std::map<std::string, int> seen;
-  for (const Record& r : now) {
-    const auto it = was.find({r.caller, seen[r.caller]++});
+  const std::vector<RecordKey> now_keys = Keys(now);
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const Record& r = now[i];
+    const auto it = was.find(now_keys[i]);
     if (it == was.end()) {
       ++added;
       out << file << ":" << r.line << ": new: " << r.caller << "\n";

@@ -238,6 +238,12 @@ TEST(TalkcheckRegress, ShowsWhatAnEditChangedAndUpdateAcceptsIt) {
   const ToolRun added = Talkcheck(run);
   EXPECT_EQ(added.out, lines + ":2: new: hi there\n    now < I see.\nregress: 13 lines, 0 changed, 1 new\n");
   EXPECT_EQ(added.status, 1);
+  // A session added before the others that holds a line they hold too: the
+  // others' lines are still compared with their own expectations.
+  dir.Write("lines.txt", "bye bye\n  nothing\n" + original);
+  const ToolRun repeated = Talkcheck(run);
+  EXPECT_EQ(repeated.out.find("changed:"), std::string::npos) << repeated.out;
+  EXPECT_NE(repeated.out.find("regress: 14 lines, 0 changed, 2 new\n"), std::string::npos) << repeated.out;
   dir.Write("lines.txt", original);
 
   // An edit of talk.dat: every line whose reply changed, as it was and is.
