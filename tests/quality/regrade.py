@@ -3,8 +3,9 @@
 
     regrade.py TALKCHECK DATA_DIR [--show] [--only 0|1|2]
 
-Answers the three graded corpora (the development corpus with grades/after-dev,
-heldout/ with grades/after-heldout, heldout2/ with grades/heldout2-after) with
+Answers the graded corpora (the development corpus with grades/after-dev,
+heldout/ with grades/after-heldout, heldout2/ with grades/heldout2-after,
+heldout3/ with grades/heldout3-after) with
 the base in DATA_DIR, as answer_corpus.py does, and compares every reply with
 the graded one. A reply that is the same keeps its grade; a changed one needs
 reading again. Prints per set the grades the unchanged replies keep and how
@@ -22,7 +23,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SETS = [("development", HERE, "after-dev"),
         ("held out", os.path.join(HERE, "heldout"), "after-heldout"),
-        ("held out 2", os.path.join(HERE, "heldout2"), "heldout2-after")]
+        ("held out 2", os.path.join(HERE, "heldout2"), "heldout2-after"),
+        ("held out 3", os.path.join(HERE, "heldout3"), "heldout3-after")]
 
 
 def graded(path):
