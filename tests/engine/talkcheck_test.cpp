@@ -459,7 +459,8 @@ TEST(BundledBase, LinesThatOnlyLookLikeGoodbyesDoNotHangUp) {
                            "i'll have to go in a bit, what's new", "i need to go shortly, quick question",
                            "gotta go after this, how do i post", "thanks, that really made my night",
                            "you made my night, ha",
-                           "it feels the same every single night", "that night was wild"}) {
+                           "it feels the same every single night", "that night was wild",
+                           "this place always cheers me up", "your chats always cheer me up"}) {
     const auto replies = Replies(Talkcheck("--dir " + data.path() + " explain --seed 1", std::string(line) + "\n").out);
     ASSERT_EQ(replies.size(), 1u) << line;
     EXPECT_NE(replies[0].rfind('~', 0), 0u) << line << " -> " << replies[0];
