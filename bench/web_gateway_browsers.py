@@ -28,14 +28,7 @@ samples = int(sys.argv[2]) if len(sys.argv) > 2 else 200
 nodes = int(sys.argv[3]) if len(sys.argv) > 3 else 20
 idle = float(sys.argv[4]) if len(sys.argv) > 4 else 30.0
 watch = float(sys.argv[5]) if len(sys.argv) > 5 else 30.0
-natterport = os.path.join(build, "src/door/natterport")
-gateway_program = os.path.join(build, "src/web/natterport-web")
-for program in (natterport, gateway_program):
-    if not os.access(program, os.X_OK):
-        sys.exit(f"build {program} first")
-missing = web.chromium_missing()
-if missing:
-    sys.exit(missing)
+natterport, gateway_program = web.built_programs_or_exit(build)
 
 
 def wake_ups(pid):

@@ -14,15 +14,8 @@ sys.path.insert(0, os.path.join(here, "../tests/e2e"))
 import web_e2e_support as web  # noqa: E402
 
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "../build/release"))
-natterport = os.path.join(build, "src/door/natterport")
-gateway_program = os.path.join(build, "src/web/natterport-web")
+natterport, gateway_program = web.built_programs_or_exit(build)
 docs = os.path.abspath(os.path.join(here, "../docs"))
-for program in (natterport, gateway_program):
-    if not os.access(program, os.X_OK):
-        sys.exit(f"build {program} first")
-missing = web.chromium_missing()
-if missing:
-    sys.exit(missing)
 
 
 def shoot(driver, path, width, height, scale, mobile):

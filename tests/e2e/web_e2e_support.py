@@ -3,7 +3,7 @@ share: a headless door on a pty with the test as its caller, natterport-web
 on a loopback port with a password set as a sysop sets it, a headless
 Chromium driven through WebDriver, and the few steps of a sysop's visit
 (logging in, waiting for the page to show something)."""
-import ctypes, os, re, shutil, signal, socket, subprocess, tempfile, threading, time
+import ctypes, os, re, shutil, signal, socket, subprocess, sys, tempfile, threading, time
 
 here = os.path.dirname(os.path.abspath(__file__))
 source = os.path.abspath(os.path.join(here, "../.."))
@@ -281,6 +281,20 @@ class Gateway:
         self.errors_text = self.error_text()
         shutil.rmtree(self.home, ignore_errors=True)
         return status
+
+
+def built_programs_or_exit(build):
+    """The door and the gateway in a build directory, with the browser they
+    are watched in; the script ends saying what is missing."""
+    natterport = os.path.join(build, "src/door/natterport")
+    gateway = os.path.join(build, "src/web/natterport-web")
+    for program in (natterport, gateway):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"build {program} first")
+    missing = chromium_missing()
+    if missing:
+        sys.exit(missing)
+    return natterport, gateway
 
 
 def chromium_missing():
